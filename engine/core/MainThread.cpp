@@ -1,8 +1,12 @@
 #include "engine/core/MainThread.h"
 
+#include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/core/Debug.h"
 
 namespace engine {
 namespace {
@@ -33,8 +37,17 @@ void MainThread::Drain() {
         std::lock_guard lock(q.mutex);
         batch.swap(q.pending);
     }
-    for (auto& fn : batch)
-        if (fn) fn();
+    // One failing callback must not drop the rest of the batch.
+    for (auto& fn : batch) {
+        if (!fn) continue;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("[MainThread] A queued callback failed: ") + e.what());
+        } catch (...) {
+            Debug::LogError("[MainThread] A queued callback failed");
+        }
+    }
 }
 
 std::size_t MainThread::Pending() {
@@ -43,8 +56,21 @@ std::size_t MainThread::Pending() {
     return q.pending.size();
 }
 
-void MainThread::MarkCurrent() { TheQueue().mainId = std::this_thread::get_id(); }
+void MainThread::Discard() {
+    auto& q = TheQueue();
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(q.mutex);
+        dropped.swap(q.pending);
+    }
+}
 
-bool MainThread::IsMainThread() { return TheQueue().mainId == std::this_thread::get_id(); }
+void MainThread::MarkCurrent() {
+    TheQueue().mainId = std::this_thread::get_id();
+}
+
+bool MainThread::IsMainThread() {
+    return TheQueue().mainId == std::this_thread::get_id();
+}
 
 }  // namespace engine

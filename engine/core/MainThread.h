@@ -13,6 +13,8 @@ public:
     // Runs everything queued so far, in order; work posted while draining waits for the next one.
     static void Drain();
     static std::size_t Pending();
+    // Drops everything queued without running it (Loop::Reset, so a test never runs the last one's work).
+    static void Discard();
     // The thread that first drained (or called MarkCurrent) is the main thread.
     static void MarkCurrent();
     static bool IsMainThread();
