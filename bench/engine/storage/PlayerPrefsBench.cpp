@@ -1,0 +1,123 @@
+// Costs of saving preferences: a whole store of 1,000 keys written into a new snapshot, and the
+// per-frame save of one changed value (or a respawn point) in a store of 200 keys. The medians
+// are the counters median_us; the time column is the mean.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/storage/PlayerPrefs.h"
+
+namespace {
+
+using engine::PlayerPrefs;
+using Clock = std::chrono::steady_clock;
+
+// A save folder that exists for one benchmark run.
+class TempStore {
+public:
+    TempStore() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skyhop-prefs-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) dir = pattern;
+        PlayerPrefs::Open(dir);
+    }
+    ~TempStore() {
+        PlayerPrefs::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string dir;
+};
+
+void Fill(int keys, int round) {
+    for (int k = 0; k < keys; ++k) {
+        const std::string key = "key_" + std::to_string(k);
+        switch (k % 3) {
+            case 0:
+                PlayerPrefs::SetInt(key, k + round);
+                break;
+            case 1:
+                PlayerPrefs::SetFloat(key, 0.1f * static_cast<float>(k + round));
+                break;
+            default:
+                PlayerPrefs::SetString(key, "value " + std::to_string(k + round) + " \"quoted\"");
+                break;
+        }
+    }
+}
+
+void Report(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+    state.counters["max_us"] = us.back();
+}
+
+// DeleteAll, refill 1,000 keys, then what quitting does: one journal record and a fresh
+// prefs.json (written, fsynced, renamed, folder fsynced).
+void BM_FullSave1000Keys(benchmark::State& state) {
+    TempStore store;
+    std::vector<double> us;
+    int round = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        PlayerPrefs::DeleteAll();
+        Fill(1000, ++round);
+        PlayerPrefs::OnQuit();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        us.push_back(elapsed * 1e6);
+    }
+    Report(state, us);
+}
+BENCHMARK(BM_FullSave1000Keys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// One value changed per frame (a play-time clock), saved each time; background folds included.
+void BM_OneValueSave200Keys(benchmark::State& state) {
+    TempStore store;
+    Fill(200, 0);
+    PlayerPrefs::OnQuit();
+    std::vector<double> us;
+    us.reserve(static_cast<std::size_t>(state.max_iterations));
+    int frame = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        PlayerPrefs::SetInt("PlayTime", ++frame);
+        PlayerPrefs::Save();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        us.push_back(elapsed * 1e6);
+    }
+    Report(state, us);
+}
+BENCHMARK(BM_OneValueSave200Keys)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+// A respawn point saved every physics step: three floats in a store of 200 keys.
+void BM_RespawnPointSave200Keys(benchmark::State& state) {
+    TempStore store;
+    Fill(200, 0);
+    PlayerPrefs::OnQuit();
+    std::vector<double> us;
+    us.reserve(static_cast<std::size_t>(state.max_iterations));
+    float x = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        x += 0.02f;
+        PlayerPrefs::SetFloat("CheckpointX", x);
+        PlayerPrefs::SetFloat("CheckpointY", 12.5f + x);
+        PlayerPrefs::SetFloat("CheckpointZ", -x);
+        PlayerPrefs::Save();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        us.push_back(elapsed * 1e6);
+    }
+    Report(state, us);
+}
+BENCHMARK(BM_RespawnPointSave200Keys)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+}  // namespace

@@ -1,0 +1,64 @@
+// How the preferences store writes its values: the JSON snapshot, the journal's checksummed record
+// lines, and the UTF-8 clean-up that keeps both parseable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace engine::prefs {
+
+using Value = std::variant<int, float, std::string>;
+
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+using Entries = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+// Same kind and same bits: 0.0f and -0.0f differ, a NaN equals the same NaN.
+bool SameValue(const Value& a, const Value& b);
+
+std::uint32_t Crc32(std::string_view bytes);
+
+// Copies `text` to `out` with each invalid UTF-8 sequence replaced by U+FFFD. False (and `out`
+// untouched) when `text` is already valid.
+bool RepairUtf8(std::string_view text, std::string& out);
+
+// The snapshot, keys in byte order so equal stores give equal files.
+void AppendSnapshot(std::string& out, const Entries& entries);
+
+struct SnapshotResult {
+    bool ok = false;           // false: not a JSON object at all (truncated, garbage, empty)
+    std::string error;         // why, when not ok
+    int skipped = 0;           // entries whose value is not one of the three kinds
+    std::string firstSkipped;  // the first of their keys
+};
+// Adds the snapshot's entries to `entries`.
+SnapshotResult ParseSnapshot(std::string_view text, Entries& entries);
+
+// A change of one key: its new value, or nullptr for a deletion.
+struct Change {
+    std::string_view key;
+    const Value* value;
+};
+// Appends one journal line: the record of `changes`, applied after emptying the store when
+// `clear`, with its checksum and the final newline.
+void AppendRecord(std::string& out, bool clear, const std::vector<Change>& changes);
+
+struct ReplayResult {
+    int records = 0;             // records applied
+    std::size_t validBytes = 0;  // length of the journal up to the end of the last applied record
+    bool damaged = false;        // a torn or corrupt record stopped the replay
+    std::string reason;
+};
+// Applies the journal's records in order, stopping at the first torn or corrupt one. A record
+// is checked whole before any of it is applied.
+ReplayResult ReplayJournal(std::string_view text, Entries& entries);
+
+}  // namespace engine::prefs

@@ -1,0 +1,630 @@
+#include "engine/storage/PrefsStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+namespace engine::prefs {
+namespace {
+
+constexpr auto kSyncInterval = std::chrono::seconds(1);
+
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
+
+// For calls whose failure leaves nothing to do: each use says why that is safe.
+void IgnoreFailure(int) {}
+
+bool WriteAll(int fd, std::string_view data, std::uint64_t offset, int& err) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n =
+            ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0) {
+            err = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadRange(int fd, std::uint64_t offset, std::size_t length, std::string& out, int& err) {
+    out.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, out.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0) {
+            err = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+enum class FileState { Missing, Read, Failed };
+
+FileState ReadFile(const std::string& path, std::string& out, int& err) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return err == ENOENT ? FileState::Missing : FileState::Failed;
+    }
+    out.clear();
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            ::close(fd);
+            return FileState::Failed;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return FileState::Read;
+}
+
+// Reads one snapshot file into `entries`. Empty `problem` and true: loaded. False: missing
+// (empty `problem`) or damaged (`problem` says why).
+bool LoadSnapshotFile(const std::string& path, Entries& entries, std::string& problem,
+                      std::string& skippedLine) {
+    std::string text;
+    int err = 0;
+    switch (ReadFile(path, text, err)) {
+        case FileState::Missing:
+            problem.clear();
+            return false;
+        case FileState::Failed:
+            problem = ErrnoText(err);
+            return false;
+        case FileState::Read:
+            break;
+    }
+    Entries loaded;
+    const SnapshotResult r = ParseSnapshot(text, loaded);
+    if (!r.ok) {
+        problem = r.error;
+        return false;
+    }
+    if (r.skipped > 0) {
+        skippedLine = "[PlayerPrefs] " + path + ": ignored " + std::to_string(r.skipped) +
+                      " entries with unreadable values (first: " + Quote(r.firstSkipped) + ")";
+    }
+    entries = std::move(loaded);
+    problem.clear();
+    return true;
+}
+
+}  // namespace
+
+PrefsStore& CurrentStore() {
+    static PrefsStore store;
+    return store;
+}
+
+PrefsStore::~PrefsStore() {
+    quiet = true;
+    Close();
+}
+
+void PrefsStore::Report(LogType type, const std::string& text) {
+    if (quiet)
+        Debug::WriteToConsole(type, text);
+    else
+        Debug::Write(type, text);
+}
+
+void PrefsStore::DrainMessages() {
+    if (!hasMessages.load(std::memory_order_acquire)) return;
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(mutex);
+        lines.swap(messages);
+        hasMessages.store(false, std::memory_order_release);
+    }
+    for (const auto& line : lines) Report(LogType::Error, line);
+}
+
+// ---- values ---------------------------------------------------------------------------------
+
+const Value* PrefsStore::Find(std::string_view key) const {
+    std::string fixed;
+    if (RepairUtf8(key, fixed)) key = fixed;
+    const auto it = entries.find(key);
+    return it == entries.end() ? nullptr : &it->second;
+}
+
+void PrefsStore::Set(std::string_view key, Value value) {
+    std::string fixedKey;
+    if (RepairUtf8(key, fixedKey)) {
+        Report(LogType::Warning,
+               "[PlayerPrefs] the key " + Quote(fixedKey) +
+                   " is not valid UTF-8; it is stored with U+FFFD in place of the invalid bytes");
+        key = fixedKey;
+    }
+    if (auto* s = std::get_if<std::string>(&value); s != nullptr && RepairUtf8(*s, repaired)) {
+        Report(LogType::Warning,
+               "[PlayerPrefs] the value of " + Quote(key) +
+                   " is not valid UTF-8; it is stored with U+FFFD in place of the invalid bytes");
+        s->swap(repaired);
+    }
+    if (auto it = entries.find(key); it != entries.end()) {
+        if (SameValue(it->second, value)) return;
+        it->second = std::move(value);
+    } else {
+        entries.emplace(std::string(key), std::move(value));
+    }
+    if (dirty.find(key) == dirty.end()) dirty.emplace(key);
+}
+
+void PrefsStore::Delete(std::string_view key) {
+    std::string fixed;
+    if (RepairUtf8(key, fixed)) key = fixed;
+    const auto it = entries.find(key);
+    if (it == entries.end()) return;
+    entries.erase(it);
+    if (dirty.find(key) == dirty.end()) dirty.emplace(key);
+}
+
+void PrefsStore::DeleteAll() {
+    // An empty store stays empty whatever deletions are still unsaved.
+    if (entries.empty()) return;
+    entries.clear();
+    dirty.clear();
+    clearPending = true;
+}
+
+// ---- saving ---------------------------------------------------------------------------------
+
+void PrefsStore::Save() {
+    DrainMessages();
+    if (dirty.empty() && !clearPending) return;
+    if (!open || readOnly) {
+        dirty.clear();
+        clearPending = false;
+        return;
+    }
+    changes.clear();
+    for (const std::string& key : dirty) {
+        const auto it = entries.find(key);
+        if (it == entries.end() && clearPending) continue;
+        changes.push_back({key, it == entries.end() ? nullptr : &it->second});
+    }
+    record.clear();
+    AppendRecord(record, clearPending, changes);
+    if (!AppendToJournal()) return;  // the changes stay pending for the next save
+    dirty.clear();
+    clearPending = false;
+    MaybeStartFold();
+}
+
+bool PrefsStore::AppendToJournal() {
+    std::unique_lock lock(mutex);
+    int err = 0;
+    if (journalFd < 0) {
+        journalFd = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (journalFd < 0) err = errno;
+        journalSize = 0;
+        dirSyncPending = true;
+    }
+    if (journalFd >= 0) {
+        if (WriteAll(journalFd, record, journalSize, err)) {
+            journalSize += record.size();
+            const bool wasIdle = !syncPending;
+            syncPending = true;
+            lock.unlock();
+            if (wasIdle) wake.notify_one();
+            writeFailing = false;
+            return true;
+        }
+        // A torn record would hide every later one from the replay. Should this fail too, the
+        // torn bytes lie past journalSize, where the next record overwrites them.
+        IgnoreFailure(::ftruncate(journalFd, static_cast<off_t>(journalSize)));
+    }
+    lock.unlock();
+    if (!writeFailing) {
+        Report(LogType::Error, "[PlayerPrefs] could not save to " + journalPath + ": " + ErrnoText(err) +
+                                   "; the changes are kept and the next save retries");
+        writeFailing = true;
+    }
+    return false;
+}
+
+void PrefsStore::MaybeStartFold() {
+    std::uint64_t covered;
+    {
+        std::lock_guard lock(mutex);
+        if (foldBusy || journalSize < nextFoldAt) return;
+        covered = journalSize;  // stable: only this thread appends
+        foldBusy = true;
+    }
+    FoldJob next{std::string(), covered, 0};
+    AppendSnapshot(next.snapshot, entries);
+    next.threshold = FoldThreshold(next.snapshot.size());
+    {
+        std::lock_guard lock(mutex);
+        job = std::move(next);
+    }
+    wake.notify_one();
+}
+
+std::uint64_t PrefsStore::FoldThreshold(std::size_t snapshotBytes) const {
+    return std::max<std::uint64_t>(minFoldBytes, 2 * static_cast<std::uint64_t>(snapshotBytes));
+}
+
+void PrefsStore::SetMinFoldBytes(std::size_t bytes) {
+    minFoldBytes = std::max<std::size_t>(bytes, 1);
+    std::lock_guard lock(mutex);
+    nextFoldAt = journalSize + minFoldBytes;
+}
+
+void PrefsStore::SaveAndSync() {
+    Save();
+    if (!open || readOnly) return;
+    std::unique_lock lock(mutex);
+    if (!syncPending && !dirSyncPending && !syncing) return;
+    syncUrgent = true;
+    wake.notify_one();
+    done.wait(lock, [&] { return !syncPending && !dirSyncPending && !syncing; });
+    lock.unlock();
+    DrainMessages();
+}
+
+void PrefsStore::SaveAndFold() {
+    Save();
+    if (!open || readOnly) return;
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return !foldBusy; });
+    if (journalSize == 0) return;
+    foldBusy = true;
+    FoldJob next{std::string(), journalSize, 0};
+    lock.unlock();
+    AppendSnapshot(next.snapshot, entries);
+    next.threshold = FoldThreshold(next.snapshot.size());
+    lock.lock();
+    job = std::move(next);
+    wake.notify_one();
+    done.wait(lock, [&] { return !foldBusy; });
+    lock.unlock();
+    DrainMessages();
+}
+
+// ---- the worker -----------------------------------------------------------------------------
+
+void PrefsStore::RunWorker() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastSync = Clock::now() - kSyncInterval;
+    std::unique_lock lock(mutex);
+    for (;;) {
+        if (job) {
+            FoldJob current = std::move(*job);
+            job.reset();
+            lock.unlock();
+            RunFold(current);
+            lock.lock();
+            foldBusy = false;
+            done.notify_all();
+            continue;
+        }
+        const bool due = syncPending || dirSyncPending;
+        if (due && (syncUrgent || stopping || Clock::now() >= lastSync + kSyncInterval)) {
+            const int fd = syncPending ? journalFd : -1;
+            const bool syncDir = dirSyncPending;
+            syncPending = dirSyncPending = syncUrgent = false;
+            syncing = true;
+            lock.unlock();
+            // Only this thread closes journal files while it runs, so `fd` stays valid.
+            std::string failure;
+            if (fd >= 0 && ::fdatasync(fd) != 0)
+                failure = "[PlayerPrefs] could not flush " + journalPath + ": " + ErrnoText(errno);
+            if (syncDir && ::fsync(dirFd) != 0)
+                failure = "[PlayerPrefs] could not flush the folder " + folder + ": " + ErrnoText(errno);
+            lastSync = Clock::now();
+            lock.lock();
+            syncing = false;
+            if (!failure.empty()) {
+                messages.push_back(std::move(failure));
+                hasMessages.store(true, std::memory_order_release);
+            }
+            done.notify_all();
+            continue;
+        }
+        if (stopping) return;
+        if (due)
+            wake.wait_until(lock, lastSync + kSyncInterval);
+        else
+            wake.wait(lock);
+    }
+}
+
+void PrefsStore::RunFold(const FoldJob& fold) {
+    std::string error;
+    const bool installed = InstallSnapshot(fold.snapshot, error);
+    const std::uint64_t threshold = fold.threshold;
+    std::unique_lock lock(mutex);
+    auto fail = [&](std::string line) {
+        messages.push_back(std::move(line));
+        hasMessages.store(true, std::memory_order_release);
+        nextFoldAt = journalSize + threshold;
+    };
+    if (!installed) {
+        fail(error);
+        return;
+    }
+    if (journalSize == fold.covered) {
+        if (journalFd >= 0) ::close(journalFd);
+        ::unlink(journalPath.c_str());
+        journalFd = -1;
+        journalSize = 0;
+        syncPending = false;
+        dirSyncPending = true;
+        nextFoldAt = threshold;
+        return;
+    }
+    // Records saved while the snapshot was written move to a fresh journal: first what is there
+    // now, flushed without holding up the main thread, then the few bytes that came meanwhile.
+    const int oldFd = journalFd;
+    const std::uint64_t firstEnd = journalSize;
+    lock.unlock();
+    std::string tail;
+    int err = 0;
+    const int fd = ::open(journalTmpPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ReadRange(oldFd, fold.covered, firstEnd - fold.covered, tail, err) &&
+              WriteAll(fd, tail, 0, err) && ::fdatasync(fd) == 0;
+    if (fd < 0 || (!ok && err == 0)) err = errno;
+    std::uint64_t newSize = tail.size();
+    lock.lock();
+    if (ok && journalSize > firstEnd) {
+        ok =
+            ReadRange(oldFd, firstEnd, journalSize - firstEnd, tail, err) && WriteAll(fd, tail, newSize, err);
+        newSize += tail.size();
+    }
+    if (ok && ::rename(journalTmpPath.c_str(), journalPath.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(journalTmpPath.c_str());
+        // The old journal is still whole and still replays correctly over the new snapshot.
+        fail("[PlayerPrefs] could not start a new " + journalPath + ": " + ErrnoText(err));
+        return;
+    }
+    ::close(oldFd);
+    journalFd = fd;
+    journalSize = newSize;
+    syncPending = true;
+    dirSyncPending = true;
+    nextFoldAt = newSize + threshold;
+}
+
+void PrefsStore::StopWorker() {
+    if (!worker.joinable()) return;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_one();
+    worker.join();
+}
+
+// ---- snapshots ------------------------------------------------------------------------------
+
+bool PrefsStore::InstallSnapshot(const std::string& text, std::string& error) {
+    const int fd = ::open(snapshotTmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "[PlayerPrefs] could not write " + snapshotTmpPath + ": " + ErrnoText(errno);
+        return false;
+    }
+    int err = 0;
+    bool ok = WriteAll(fd, text, 0, err);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(snapshotTmpPath.c_str());
+        error = "[PlayerPrefs] could not write " + snapshotTmpPath + ": " + ErrnoText(err);
+        return false;
+    }
+    if (snapshotTrusted) {
+        // Failing to rotate costs only the backup's freshness, never the new snapshot.
+        IgnoreFailure(::unlink(backupPath.c_str()));
+        if (::link(snapshotPath.c_str(), backupPath.c_str()) != 0 && errno != ENOENT) {
+            // Without hard links, move it: for a moment only the backup exists, which loading
+            // handles, since the journal is only trimmed once the new snapshot is in place.
+            IgnoreFailure(::rename(snapshotPath.c_str(), backupPath.c_str()));
+        }
+    }
+    if (::rename(snapshotTmpPath.c_str(), snapshotPath.c_str()) != 0) {
+        error = "[PlayerPrefs] could not replace " + snapshotPath + ": " + ErrnoText(errno);
+        ::unlink(snapshotTmpPath.c_str());
+        return false;
+    }
+    snapshotTrusted = true;
+    // The journal is trimmed after this returns, so the rename must be on the disk first.
+    if (::fsync(dirFd) != 0) {
+        error = "[PlayerPrefs] could not flush the folder " + folder + ": " + ErrnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+// ---- opening and closing --------------------------------------------------------------------
+
+bool PrefsStore::Open(const std::string& dir) {
+    Close();
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    dirFd = dir.empty() ? -1 : ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        const std::string why = dir.empty() ? "no folder given" : ec ? ec.message() : ErrnoText(errno);
+        Report(LogType::Error, "[PlayerPrefs] cannot use the save folder " + Quote(dir) + ": " + why +
+                                   "; preferences are kept in memory only");
+        return false;
+    }
+    folder = dir;
+    const std::string base = (std::filesystem::path(dir) / "prefs").string();
+    snapshotPath = base + ".json";
+    backupPath = base + ".json.bak";
+    snapshotTmpPath = base + ".json.tmp";
+    journalPath = base + ".journal";
+    journalTmpPath = base + ".journal.tmp";
+    if (::flock(dirFd, LOCK_EX | LOCK_NB) != 0) {
+        readOnly = true;
+        Report(LogType::Error,
+               "[PlayerPrefs] " + folder +
+                   " is in use by another process; preferences are loaded but will not be saved");
+    }
+    open = true;
+    Load();
+    if (!readOnly) {
+        stopping = false;
+        worker = std::thread([this] { RunWorker(); });
+    }
+    return !readOnly;
+}
+
+void PrefsStore::Load() {
+    if (!readOnly) {
+        // Left by a save that was interrupted before its rename; the files they were meant to
+        // replace are still whole.
+        for (const std::string* path : {&snapshotTmpPath, &journalTmpPath}) {
+            if (::unlink(path->c_str()) == 0)
+                Report(LogType::Warning, "[PlayerPrefs] removed " + *path + ", left by an interrupted save");
+        }
+    }
+    std::string problem, backupProblem, skipped;
+    bool fromBackup = false;
+    snapshotTrusted = LoadSnapshotFile(snapshotPath, entries, problem, skipped);
+    if (!snapshotTrusted) {
+        const bool missing = problem.empty();
+        const std::string what =
+            missing ? snapshotPath + " is missing" : snapshotPath + " is damaged (" + problem + ")";
+        fromBackup = LoadSnapshotFile(backupPath, entries, backupProblem, skipped);
+        if (fromBackup) {
+            Report(LogType::Error, "[PlayerPrefs] " + what + "; loaded the backup " + backupPath);
+        } else if (!backupProblem.empty()) {
+            Report(LogType::Error, "[PlayerPrefs] " + what + " and so is the backup " + backupPath + " (" +
+                                       backupProblem + "); starting with empty preferences");
+        } else if (!missing) {
+            Report(LogType::Error, "[PlayerPrefs] " + what + " and there is no backup " + backupPath +
+                                       "; starting with empty preferences");
+        }
+    }
+    if (!skipped.empty()) Report(LogType::Error, skipped);
+
+    std::string text;
+    int err = 0;
+    bool journalFound = false;
+    ReplayResult replay;
+    switch (ReadFile(journalPath, text, err)) {
+        case FileState::Missing:
+            break;
+        case FileState::Failed:
+            journalFound = true;
+            replay.damaged = true;
+            replay.reason = ErrnoText(err);
+            break;
+        case FileState::Read:
+            journalFound = true;
+            replay = ReplayJournal(text, entries);
+            break;
+    }
+    if (replay.damaged) {
+        Report(LogType::Error, "[PlayerPrefs] " + journalPath + ": " + replay.reason +
+                                   "; it and any later records were ignored");
+    }
+    if (readOnly) return;
+
+    // A recovered journal (maybe with a torn tail that would hide later records) or a snapshot
+    // taken from the backup is folded into a sound prefs.json at once.
+    if (!journalFound && !fromBackup) return;
+    std::string snapshot, error;
+    AppendSnapshot(snapshot, entries);
+    if (InstallSnapshot(snapshot, error)) {
+        // A journal that comes back after a power loss replays into the same values.
+        IgnoreFailure(::unlink(journalPath.c_str()));
+        IgnoreFailure(::fsync(dirFd));
+        nextFoldAt = FoldThreshold(snapshot.size());
+        return;
+    }
+    Report(LogType::Error, error);
+    if (!journalFound) return;
+    // Keep appending to the journal, after its last sound record.
+    journalFd = ::open(journalPath.c_str(), O_RDWR | O_CLOEXEC);
+    if (journalFd >= 0 && ::ftruncate(journalFd, static_cast<off_t>(replay.validBytes)) == 0) {
+        journalSize = replay.validBytes;
+        nextFoldAt = journalSize + FoldThreshold(snapshot.size());
+        return;
+    }
+    Report(LogType::Error, "[PlayerPrefs] cannot reuse " + journalPath + ": " + ErrnoText(errno) +
+                               "; preferences are loaded but will not be saved");
+    if (journalFd >= 0) ::close(journalFd);
+    journalFd = -1;
+    readOnly = true;
+}
+
+void PrefsStore::Close() {
+    if (open && !readOnly) {
+        SaveAndFold();
+        StopWorker();
+    }
+    DrainMessages();
+    if (journalFd >= 0) {
+        ::close(journalFd);
+        if (journalSize == 0) ::unlink(journalPath.c_str());
+    }
+    if (dirFd >= 0) ::close(dirFd);  // releases the folder lock
+    ResetState();
+}
+
+void PrefsStore::ResetState() {
+    entries.clear();
+    dirty.clear();
+    clearPending = false;
+    folder.clear();
+    open = readOnly = writeFailing = false;
+    dirFd = -1;
+    snapshotTrusted = false;
+    journalFd = -1;
+    journalSize = 0;
+    nextFoldAt = minFoldBytes;
+    syncPending = dirSyncPending = syncing = syncUrgent = stopping = false;
+    job.reset();
+    foldBusy = false;
+    messages.clear();
+    hasMessages.store(false);
+}
+
+}  // namespace engine::prefs

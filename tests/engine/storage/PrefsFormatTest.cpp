@@ -1,0 +1,120 @@
+// The encodings under the store: every float comes back bit for bit, and only well-formed UTF-8
+// reaches the files (a JSON parser rejects anything else, which would discard the whole file).
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "engine/storage/PrefsFormat.h"
+
+namespace {
+
+using namespace engine::prefs;
+
+TEST(PrefsFormatTest, FloatsRoundTripBitForBitThroughTheSnapshot) {
+    Entries entries;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        // Random bit patterns reach every exponent, subnormals and NaNs included.
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+        entries.emplace("f" + std::to_string(i), f);
+    }
+    std::string text;
+    AppendSnapshot(text, entries);
+    Entries loaded;
+    const SnapshotResult r = ParseSnapshot(text, loaded);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.skipped, 0);
+    ASSERT_EQ(loaded.size(), entries.size());
+    int mismatches = 0;
+    for (const auto& [key, value] : entries) {
+        const float want = std::get<float>(value);
+        const float got = std::get<float>(loaded.at(key));
+        const bool same = std::isnan(want)
+                              ? std::isnan(got)
+                              : std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want);
+        if (!same && ++mismatches <= 5) ADD_FAILURE() << key << ": " << want << " came back as " << got;
+    }
+}
+
+TEST(PrefsFormatTest, InvalidUtf8IsReplacedAndValidTextIsLeftAlone) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;  // empty: valid, left alone
+    } cases[] = {
+        {"ascii and controls", std::string("a\0\x1f\x7f", 4), ""},
+        {"two to four bytes", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x80 \xF4\x8F\xBF\xBF", ""},
+        {"lone continuation", "a\x80z", "a" + fffd + "z"},
+        {"overlong slash", "\xC0\xAF", fffd + fffd},
+        {"overlong three bytes", "\xE0\x80\xAF", fffd + fffd + fffd},
+        {"surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"cut at the end", "ok\xE2\x82", "ok" + fffd + fffd},
+        {"invalid lead", "\xFF\xFE", fffd + fffd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = "untouched";
+        EXPECT_EQ(RepairUtf8(c.in, out), !c.out.empty());
+        EXPECT_EQ(out, c.out.empty() ? "untouched" : c.out);
+        // Whatever is stored then parses back as the same text.
+        const std::string stored = c.out.empty() ? c.in : c.out;
+        Entries entries{{stored, Value(stored)}}, loaded;
+        std::string text;
+        AppendSnapshot(text, entries);
+        ASSERT_TRUE(ParseSnapshot(text, loaded).ok) << text;
+        EXPECT_EQ(std::get<std::string>(loaded.at(stored)), stored);
+    }
+}
+
+TEST(PrefsFormatTest, SnapshotEntriesOfUnknownShapeAreSkippedOneByOne) {
+    Entries loaded;
+    const SnapshotResult r =
+        ParseSnapshot(R"({"ok": {"int": 1}, "big": {"int": 2147483648}, "two": {"int": 1, "float": 2},
+        "text_int": {"int": "1"}, "bare": 5, "other": {"bool": true}, "f": {"float": 3}, "neg": {"int": -2147483648}})",
+                      loaded);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.skipped, 5);
+    EXPECT_EQ(r.firstSkipped, "bare") << "the first in the parser's key order";
+    EXPECT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(std::get<float>(loaded.at("f")), 3.0f);
+    EXPECT_EQ(std::get<int>(loaded.at("neg")), -2147483647 - 1);
+}
+
+TEST(PrefsFormatTest, ARecordAppliesWholeOrNotAtAll) {
+    const Value one(1), two(2);
+    std::string journal;
+    AppendRecord(journal, false, {{"a", &one}, {"b", &two}});
+    AppendRecord(journal, true, {{"c", &two}});
+    AppendRecord(journal, false, {{"c", nullptr}, {"d", &one}});
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 3);
+
+    Entries entries{{"z", Value(9)}};
+    ReplayResult r = ReplayJournal(journal, entries);
+    EXPECT_FALSE(r.damaged) << r.reason;
+    EXPECT_EQ(r.records, 3);
+    EXPECT_EQ(r.validBytes, journal.size());
+    EXPECT_EQ(entries.size(), 1u);
+    EXPECT_EQ(std::get<int>(entries.at("d")), 1);
+
+    // A record with a sound checksum but an unreadable value is refused whole.
+    std::string bad;
+    const Value s(std::string("x"));
+    AppendRecord(bad, false, {{"e", &one}, {"f", &s}});
+    const std::string body = "{\"set\":{\"e\":{\"int\":1},\"f\":{\"int\":1.5}}}";
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", Crc32(body));
+    entries.clear();
+    r = ReplayJournal(std::string(crc) + " " + body + "\n", entries);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(r.validBytes, 0u);
+    EXPECT_TRUE(entries.empty());
+}
+
+}  // namespace
