@@ -1,0 +1,12 @@
+#include "kiln/extensions/KilnExtensionsTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "kiln/extensions/ObjectsSort.h"
+
+namespace KilnExtension {
+
+void RegisterKilnExtensionsTypes() {
+    engine::TypeRegistry::Register<ObjectsSort>("ObjectsSort");
+}
+
+}  // namespace KilnExtension
