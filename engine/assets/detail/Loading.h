@@ -1,0 +1,40 @@
+// Loading internals shared by Resources, Template and the content check (private to
+// engine/assets).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/Reflector.h"
+#include "engine/assets/detail/JsonReflect.h"
+
+namespace engine {
+class Template;
+class Object;
+}  // namespace engine
+
+namespace engine::detail {
+
+struct LoadOptions {
+    bool resolveAssets =
+        false;  // load every asset reference now and report the ones that fail (content check)
+};
+
+// A template by path, cached, without logging. `missing` tells a path with no file apart from a
+// file that failed (whose reason is in `error`, as "<file>: <pointer>: <reason>").
+std::shared_ptr<Template> LoadTemplateQuiet(std::string_view path, std::string& error, bool& missing);
+
+// Parses a template document ({"template": {...}}) read from `path`.
+std::shared_ptr<Template> ParseTemplateDocument(const Json& document, const std::string& path,
+                                                const LoadOptions& options, std::string& error);
+
+// "<path>.json", as error lines name files.
+std::string FileLabel(std::string_view path);
+
+// Runs after a read in the content check: loads each asset reference of the object's fields and
+// records "<pointer>: <reason>" for each that does not load as its field's type.
+void ResolveAssetFields(Object& target, const std::string& pointerPrefix, std::vector<std::string>& errors);
+
+}  // namespace engine::detail
