@@ -1,0 +1,141 @@
+#include "apps/skyhop/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+namespace skyhop {
+
+namespace {
+
+bool ParseNumber(std::string_view text, double& out) {
+    if (text.empty()) return false;
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(copy.c_str(), &end);
+    return errno == 0 && end == copy.c_str() + copy.size() && std::isfinite(out);
+}
+
+bool ParseInteger(std::string_view text, long long min, long long max, long long& out) {
+    if (text.empty()) return false;
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(copy.c_str(), &end, 10);
+    return errno == 0 && end == copy.c_str() + copy.size() && out >= min && out <= max;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+    double seconds = -1;
+    bool hasFrames = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = "missing value for " + std::string(arg);
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--seconds") {
+            if (!value(text)) return false;
+            if (!ParseNumber(text, seconds) || seconds < 0) {
+                error = "--seconds takes a number of seconds >= 0, not \"" + std::string(text) + "\"";
+                return false;
+            }
+        } else if (arg == "--frames") {
+            if (!value(text)) return false;
+            if (!ParseInteger(text, 0, 1'000'000'000'000LL, options.frames)) {
+                error = "--frames takes a whole number >= 0, not \"" + std::string(text) + "\"";
+                return false;
+            }
+            hasFrames = true;
+        } else if (arg == "--fps") {
+            if (!value(text)) return false;
+            if (!ParseNumber(text, options.fps) || options.fps < 1 || options.fps > 1000) {
+                error = "--fps takes a frame rate between 1 and 1000, not \"" + std::string(text) + "\"";
+                return false;
+            }
+        } else if (arg == "--save-dir") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--save-dir takes a folder";
+                return false;
+            }
+            options.saveDir = text;
+        } else if (arg == "--content") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--content takes a folder";
+                return false;
+            }
+            options.contentDir = text;
+        } else if (arg == "--seed") {
+            if (!value(text)) return false;
+            long long seed = 0;
+            if (!ParseInteger(text, 0, 0xFFFFFFFFLL, seed)) {
+                error = "--seed takes a whole number from 0 to 4294967295, not \"" + std::string(text) + "\"";
+                return false;
+            }
+            options.seed = static_cast<std::uint32_t>(seed);
+            options.hasSeed = true;
+        } else {
+            error = "unknown option \"" + std::string(arg) + "\"";
+            return false;
+        }
+    }
+    if (seconds >= 0) {
+        if (hasFrames) {
+            error = "give --seconds or --frames, not both";
+            return false;
+        }
+        options.frames = static_cast<long long>(std::ceil(seconds * options.fps - 1e-9));
+    }
+    return true;
+}
+
+std::string UsageLine() {
+    return "usage: skyhop [--headless] [--seconds S | --frames N] [--fps F] [--save-dir DIR] [--content DIR] "
+           "[--seed N] [--help]";
+}
+
+std::string HelpText() {
+    return UsageLine() +
+           "\n"
+           "\n"
+           "  --headless       run without a window (the only mode of this build)\n"
+           "  --seconds S      simulate S seconds of frames, then quit cleanly\n"
+           "  --frames N       simulate N frames, then quit cleanly\n"
+           "                   (without either, run in real time until interrupted)\n"
+           "  --fps F          frames per second of the headless loop (default 60)\n"
+           "  --save-dir DIR   folder of the saved progress (default $XDG_DATA_HOME/skyhop\n"
+           "                   or ~/.local/share/skyhop; created when missing)\n"
+           "  --content DIR    the content folder (default: the source tree's content/)\n"
+           "  --seed N         seed of the random source, for repeatable runs\n"
+           "  --help           this text\n";
+}
+
+std::string DefaultContentDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+#ifdef SKYHOP_SOURCE_DIR
+    const fs::path tree = fs::path(SKYHOP_SOURCE_DIR) / "content";
+    if (fs::is_directory(tree, ec)) return tree.string();
+#endif
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0 != nullptr) exe = fs::absolute(argv0, ec);
+    return (exe.parent_path() / "content").string();
+}
+
+}  // namespace skyhop

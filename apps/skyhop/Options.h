@@ -1,0 +1,30 @@
+// The game executable's command-line options.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace skyhop {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    long long frames = -1;   // frames to simulate, then quit; -1: run until stopped
+    double fps = 60;         // frames per simulated second of the headless loop, > 0
+    std::string saveDir;     // empty: the platform's data folder
+    std::string contentDir;  // empty: DefaultContentDir
+    bool hasSeed = false;
+    std::uint32_t seed = 0;
+};
+
+// False with the reason for an unknown option, a missing or malformed value, or both --seconds
+// and --frames.
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+std::string UsageLine();
+std::string HelpText();
+
+// The source tree's content/ when it exists, else content/ next to the executable.
+std::string DefaultContentDir(const char* argv0);
+
+}  // namespace skyhop

@@ -1,0 +1,67 @@
+#include "apps/skyhop/ProgressLog.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/LoadingManager.h"
+
+namespace skyhop {
+
+namespace {
+
+constexpr int GameSceneIndex = 1;
+
+void LogPercent(int percent) {
+    char line[32];
+    std::snprintf(line, sizeof line, "Loading %d%%", percent);
+    engine::Debug::Log(line);
+}
+
+}  // namespace
+
+ProgressLog::ProgressLog() {
+    sceneListener = engine::SceneManager::sceneLoaded.Subscribe([this](engine::Scene* scene) {
+        if (scene == nullptr || scene->buildIndex() != GameSceneIndex || gameSceneLoaded) return;
+        gameSceneLoaded = true;
+        LogPercent(100);
+    });
+}
+
+ProgressLog::~ProgressLog() {
+    engine::SceneManager::sceneLoaded.Unsubscribe(sceneListener);
+}
+
+void ProgressLog::Update() {
+    if (!gameSceneLoaded) {
+        const LoadingManager* loading = engine::Object::FindObjectOfType<LoadingManager>();
+        if (loading != nullptr && loading->IsLoading()) {
+            const int step = static_cast<int>(std::floor(loading->ShownProgress() * 10.0f + 1e-4f));
+            if (step > loggedStep && step < 10) {
+                loggedStep = step;
+                LogPercent(step * 10);
+            }
+        }
+    }
+    if (!cataloguesLogged) {
+        const DataManager* data = DataManager::Ins();
+        if (data != nullptr && data->IsLoaded()) {
+            cataloguesLogged = true;
+            const int skins = data->Skins() != nullptr ? static_cast<int>(data->Skins()->Datas.size()) : 0;
+            const int worlds = data->Worlds() != nullptr ? static_cast<int>(data->Worlds()->Datas.size()) : 0;
+            const int lands =
+                data->Worlds() != nullptr ? static_cast<int>(data->Worlds()->GetAllLands().size()) : 0;
+            char counts[96];
+            std::snprintf(counts, sizeof counts, "Catalogues loaded: %d skins, %d worlds, %d lands", skins,
+                          worlds, lands);
+            engine::Debug::Log(std::string(counts) + "; standing on \"" + data->StandingLandID() + "\"");
+        }
+    }
+}
+
+}  // namespace skyhop

@@ -1,0 +1,137 @@
+// The game executable: sets up the save folder, the content folder and every module, then runs
+// the frame loop from the loading scene until the run ends or the player quits.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "apps/skyhop/Options.h"
+#include "apps/skyhop/ProgressLog.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneBuilder.h"
+#include "engine/audio/RegisterAudioTypes.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Loop.h"
+#include "engine/core/ManualClock.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/InputFeed.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/RegisterUiTypes.h"
+#include "game/data/GameDataTypes.h"
+#include "game/manager/GameManagerTypes.h"
+#include "kiln/common/GameExtensions.h"
+#include "kiln/common/KilnCommonTypes.h"
+#include "kiln/datas/KilnDatasTypes.h"
+#include "kiln/extensions/KilnExtensionsTypes.h"
+#include "kiln/pool/KilnPoolTypes.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnStopSignal(int) {
+    stopRequested = 1;
+}
+
+void RegisterAllTypes() {
+    engine::RegisterAssetTypes();
+    engine::RegisterInputTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
+    KilnExtension::RegisterKilnCommonTypes();
+    KilnExtension::RegisterKilnDatasTypes();
+    KilnExtension::RegisterKilnExtensionsTypes();
+    KilnExtension::RegisterKilnPoolTypes();
+    RegisterGameDataTypes();
+    RegisterGameManagerTypes();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    skyhop::Options options;
+    std::string error;
+    if (!skyhop::ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "skyhop: %s\n%s\n", error.c_str(), skyhop::UsageLine().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(skyhop::HelpText().c_str(), stdout);
+        return 0;
+    }
+
+    const std::string contentDir =
+        options.contentDir.empty() ? skyhop::DefaultContentDir(argv[0]) : options.contentDir;
+    if (!std::filesystem::is_directory(contentDir)) {
+        if (options.contentDir.empty()) {
+            engine::Debug::LogError("No content folder found (looked for " + contentDir +
+                                    "); give one with --content");
+            return 1;
+        }
+        std::fprintf(stderr, "skyhop: --content: no folder at %s\n%s\n", contentDir.c_str(),
+                     skyhop::UsageLine().c_str());
+        return 2;
+    }
+
+    std::string saveDir =
+        options.saveDir.empty() ? engine::Application::persistentDataPath() : options.saveDir;
+    std::error_code ec;
+    std::filesystem::create_directories(saveDir, ec);
+    if (ec) {
+        engine::Debug::LogError("Cannot create the save folder " + saveDir + ": " + ec.message());
+        return 1;
+    }
+    if (!options.headless) engine::Debug::Log("No window backend in this build: running headless");
+
+    engine::Loop loop(std::make_unique<engine::ManualClock>(1.0 / options.fps));
+    engine::Application::SetPersistentDataPath(saveDir);
+    engine::Application::SetDataPath(contentDir);
+    engine::Resources::SetRoot(contentDir);
+    if (options.hasSeed) engine::Random::InitState(options.seed);
+
+    RegisterAllTypes();
+    if (!engine::PlayerPrefs::Open(saveDir)) {
+        engine::Debug::LogError("The save folder " + saveDir +
+                                " cannot be used: progress is not saved this run");
+    }
+    engine::Application::pauseChanged.Subscribe(
+        [](bool paused) { engine::PlayerPrefs::OnApplicationPause(paused); });
+    engine::Application::quitting.Subscribe([] { engine::PlayerPrefs::OnQuit(); });
+    engine::SceneManager::SetBuildList({"Loading", "Game"});
+    engine::InstallSceneBuilder();
+
+    // The start hook runs once per launch, right after the first scene has loaded.
+    bool started = false;
+    engine::SceneManager::sceneLoaded.Subscribe([&started](engine::Scene*) {
+        if (started) return;
+        started = true;
+        KilnExtension::GameExtensions::OnGameStart();
+    });
+    skyhop::ProgressLog progressLog;
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    engine::SceneManager::LoadScene(0);
+    const double frameSeconds = 1.0 / options.fps;
+    const auto begin = std::chrono::steady_clock::now();
+    for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (stopRequested || engine::Application::quitRequested()) break;
+        loop.Step();
+        progressLog.Update();
+        // An open-ended run keeps to real time; a counted run is simulated as fast as it goes.
+        if (options.frames < 0) {
+            std::this_thread::sleep_until(begin + std::chrono::duration<double>(frameSeconds * (frame + 1)));
+        }
+    }
+
+    loop.NotifyQuit();
+    engine::PlayerPrefs::Close();
+    return 0;
+}

@@ -1,0 +1,18 @@
+// Regenerates the game's built-in sound clips (content/Audio/*.wav) from AudioSynth, so the tree
+// needs no recorded audio: make_audio_clips [folder].
+#include <cstdio>
+#include <string>
+
+#include "engine/audio/AudioSynth.h"
+
+int main(int argc, char** argv) {
+    const std::string folder = argc > 1 ? argv[1] : std::string(SKYHOP_SOURCE_DIR) + "/content/Audio";
+    std::string error;
+    if (!engine::AudioSynth::WriteBuiltinClips(folder, 22050, error)) {
+        std::fprintf(stderr, "make_audio_clips: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("make_audio_clips: wrote %zu clips to %s\n", engine::AudioSynth::BuiltinClipNames().size(),
+                folder.c_str());
+    return 0;
+}

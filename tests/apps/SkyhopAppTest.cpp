@@ -1,0 +1,113 @@
+// The game executable end to end: a headless run in a fresh save folder loads the game scene and
+// both catalogues, counts the login day and quits cleanly; a second run the same day does not
+// count again; bad options are refused.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the executable with `args` (already quoted for the shell), capturing both streams.
+RunResult RunSkyhop(const std::string& args, const fs::path& scratch) {
+    const fs::path out = scratch / "stdout.txt";
+    const fs::path err = scratch / "stderr.txt";
+    const std::string command = std::string("'") + SKYHOP_EXECUTABLE + "' " + args + " >'" + out.string() +
+                                "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
+    return result;
+}
+
+class SkyhopAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "skyhop-app-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch = pattern;
+        saveDir = scratch / "save" / "nested";  // created by the game
+    }
+    void TearDown() override { fs::remove_all(scratch); }
+
+    RunResult RunHeadless() {
+        return RunSkyhop("--headless --seconds 3 --seed 7 --save-dir '" + saveDir.string() + "'", scratch);
+    }
+
+    nlohmann::json Prefs() {
+        auto prefs = nlohmann::json::parse(ReadFile(saveDir / "prefs.json"), nullptr, false);
+        EXPECT_FALSE(prefs.is_discarded()) << "prefs.json is not JSON";
+        return prefs;
+    }
+
+    fs::path scratch;
+    fs::path saveDir;
+};
+
+TEST_F(SkyhopAppTest, HeadlessRunLoadsTheGameAndCountsTheLoginDayOnce) {
+    RunResult first = RunHeadless();
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.err, "") << "no error lines expected";
+    for (const char* line : {"Loading 10%\n", "Loading 50%\n", "Loading 90%\n", "Loading 100%\n",
+                             "KilnExtension init game", "Catalogues loaded: 6 skins, 2 worlds, 9 lands"}) {
+        EXPECT_NE(first.out.find(line), std::string::npos) << "missing \"" << line << "\" in:\n" << first.out;
+    }
+    EXPECT_LT(first.out.find("Loading 90%"), first.out.find("Loading 100%"));
+
+    nlohmann::json prefs = Prefs();
+    ASSERT_TRUE(prefs.is_object());
+    EXPECT_EQ(prefs["day_login"], nlohmann::json({{"int", 1}}));
+    ASSERT_TRUE(prefs["last_time_login"].contains("string"));
+    auto date = nlohmann::json::parse(prefs["last_time_login"]["string"].get<std::string>(), nullptr, false);
+    ASSERT_TRUE(date.is_object()) << prefs["last_time_login"];
+    ASSERT_TRUE(date["value"].is_number_integer());
+    const auto firstLogin = date["value"].get<long long>();
+
+    RunResult second = RunHeadless();
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    prefs = Prefs();
+    EXPECT_EQ(prefs["day_login"], nlohmann::json({{"int", 1}})) << "the same day counts once";
+    auto secondDate =
+        nlohmann::json::parse(prefs["last_time_login"]["string"].get<std::string>(), nullptr, false);
+    ASSERT_TRUE(secondDate.is_object());
+    EXPECT_GE(secondDate["value"].get<long long>(), firstLogin) << "the last login is rewritten";
+}
+
+TEST_F(SkyhopAppTest, BadOptionsPrintTheUsageAndExitWithTwo) {
+    for (const char* args : {"--frobnicate", "--frames", "--frames -3", "--fps 0", "--seconds 1 --frames 5",
+                             "--seed banana", "--content /no/such/folder --frames 1"}) {
+        RunResult result = RunSkyhop(args, scratch);
+        EXPECT_EQ(result.exitCode, 2) << args;
+        EXPECT_NE(result.err.find("usage: skyhop"), std::string::npos) << args << ": " << result.err;
+        EXPECT_EQ(result.out, "") << args;
+    }
+    RunResult help = RunSkyhop("--help", scratch);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--save-dir"), std::string::npos);
+}
+
+}  // namespace
