@@ -1,0 +1,16 @@
+#include "kiln/animations/KilnAnimationTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "kiln/animations/ButtonScale.h"
+#include "kiln/animations/SingleAnimation.h"
+#include "kiln/animations/SpringAnimation.h"
+
+namespace KilnExtension {
+
+void RegisterKilnAnimationTypes() {
+    engine::TypeRegistry::Register<Animation::SingleAnimation>("SingleAnimation");
+    engine::TypeRegistry::Register<Animation::SpringAnimation>("SpringAnimation");
+    engine::TypeRegistry::Register<Animation::ButtonScale>("ButtonScale");
+}
+
+}  // namespace KilnExtension

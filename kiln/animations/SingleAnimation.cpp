@@ -1,0 +1,7 @@
+#include "kiln/animations/SingleAnimation.h"
+
+namespace KilnExtension::Animation {
+
+SingleAnimation::~SingleAnimation() = default;
+
+}  // namespace KilnExtension::Animation
