@@ -1,5 +1,6 @@
 #include "game/data/ShopData.h"
 
+#include "api/logevent/FirebaseLogger.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/Debug.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -20,7 +21,7 @@ bool ShopData::IsUsing() const {
 
 void ShopData::Own(const std::string& placement) {
     LockedFeatureData::Own(placement);
-    // The analytics event "own" with the parameter "id" = ID joins here with the event logger.
+    API::LogEvent::FirebaseLogger::LogEvent("own", API::LogEvent::Parameter("id", ID));
     Use();
 }
 

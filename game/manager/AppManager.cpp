@@ -1,10 +1,14 @@
 #include "game/manager/AppManager.h"
 
+#include "api/ads/AdManager.h"
 #include "engine/assets/Reflector.h"
 
 void AppManager::ShowFull(const std::string& placement, std::function<void()> finish) {
-    // The ad manager joins here (AdManager.ShowFull(placement, finish)). Until then no
-    // interstitial can show, which is the ad manager's own no-ad path: the caller goes on at once.
+    if (auto* ads = API::Ads::AdManager::Ins()) {
+        ads->ShowFull(placement, std::move(finish));
+        return;
+    }
+    // No ad manager in the scene: no interstitial can show, and the caller goes on at once.
     if (finish) finish();
 }
 

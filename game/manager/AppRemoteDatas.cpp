@@ -1,16 +1,20 @@
 #include "game/manager/AppRemoteDatas.h"
 
+#include "api/remoteconfig/RemoteConfigManager.h"
+#include "api/remoteconfig/RemoteValueAttribute.h"
 #include "engine/assets/Reflector.h"
 
 void AppRemoteDatas::SetUp() {
-    // The remote configuration joins here: a RemoteConfigManager found in the open scene binds
-    // this object (RemoteConfigManager.Bind(this)), overwriting the three values with the ones
-    // saved from the last fetch. Without one the values keep what was authored.
+    // Without a RemoteConfigManager in the open scene the values keep what was authored.
+    if (auto* remote = engine::Object::FindObjectOfType<API::RemoteConfig::RemoteConfigManager>())
+        remote->Bind(this);
 }
 
 void AppRemoteDatas::Reflect(engine::Reflector& r) {
+    using API::RemoteConfig::RemoteValue;
     KilnExtension::Singleton<AppRemoteDatas>::Reflect(r);
-    r.Field("LevelToRate", LevelToRate);
-    r.Field("TimeDelayShowFlyVehicle", TimeDelayShowFlyVehicle);
-    r.Field("TimeDelayShowFlyVehicleIncrease", TimeDelayShowFlyVehicleIncrease);
+    RemoteValue("level_to_rate").Field(r, "LevelToRate", LevelToRate);
+    RemoteValue("time_delay_show_fly_vehicle").Field(r, "TimeDelayShowFlyVehicle", TimeDelayShowFlyVehicle);
+    RemoteValue("time_delay_show_fly_vehicle_increase")
+        .Field(r, "TimeDelayShowFlyVehicleIncrease", TimeDelayShowFlyVehicleIncrease);
 }

@@ -1,0 +1,18 @@
+// Registration of every publishing-service component with the engine's type registry, so scene
+// templates can name RemoteConfigManager, ApiRemoteData, AdManager and FirebaseLogger.
+#pragma once
+
+#include "api/ads/AdsTypes.h"
+#include "api/logevent/LogEventTypes.h"
+#include "api/remoteconfig/RemoteConfigTypes.h"
+
+namespace API {
+
+// Safe to call more than once. Link the `api` target.
+inline void RegisterApiTypes() {
+    RemoteConfig::RegisterRemoteConfigTypes();
+    Ads::RegisterAdsTypes();
+    LogEvent::RegisterLogEventTypes();
+}
+
+}  // namespace API

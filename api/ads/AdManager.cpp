@@ -1,0 +1,343 @@
+#include "api/ads/AdManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "api/ads/AdName.h"
+#include "api/ads/AdSavedSettings.h"
+#include "api/ads/MyAPIExtention.h"
+#include "api/remoteconfig/RemoteConfigHelper.h"
+#include "api/remoteconfig/RemoteConfigManager.h"
+#include "api/remoteconfig/RemoteMembers.h"
+#include "engine/assets/Reflector.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+#include "engine/services/Services.h"
+#include "kiln/common/KilnLogger.h"
+
+namespace API::Ads {
+namespace {
+
+// Handlers of static and SDK events outlive no manager: each checks that its manager still lives.
+template <class... Args>
+auto Guarded(AdManager* manager, void (AdManager::*handler)(Args...)) {
+    return [self = engine::Ref<AdManager>(manager), handler](Args... args) {
+        if (AdManager* m = self.get()) (m->*handler)(args...);
+    };
+}
+
+}  // namespace
+
+float AdManager::Now() {
+    return engine::Time::realtimeSinceStartup();
+}
+
+void AdManager::SetUp() {
+    RemoteConfig::RemoteConfigManager::OnFetchComplete += [self = engine::Ref<AdManager>(this)] {
+        if (self) self->OnFirebaseInitComplete();
+    };
+    // The remote configuration gives the client the saved settings as the default of our key.
+    RemoteConfig::RemoteConfigManager::AdSettingsDefault = [] {
+        const AdManager* m = AdManager::Ins();
+        std::string key = m ? m->Configs().RemoteConfigKey : AdManagerConfig{}.RemoteConfigKey;
+        return std::make_pair(std::move(key), AdSavedSettings::Settings());
+    };
+    AndroidConfigs.Applovin.SdkKey = ApplovinConfigs::LoadSdkKey();
+    if (auto saved = AdSavedSettings::SavedSettings()) RemoteSettings = *saved;
+    InitAds();
+    // The first app-open wait (WaitAOA) joins here with the app-open side.
+}
+
+void AdManager::InitAds() {
+    const ApplovinConfigs& ids = Configs().Applovin;
+    Log("InitAds");
+    Log("Show full id: " + ids.InterID);
+    Log("RV id: " + ids.RewardedID);
+    Log("Banner id: " + ids.BannerID);
+    Log("AOA id: " + ids.AppOpenAdsID);
+    lastTimeShowFull = Now();
+    engine::IAdNetwork& sdk = engine::Services::Ads();
+    engine::Ref<AdManager> self(this);
+    sdk.OnSdkInitializedEvent += [self](const engine::SdkConfiguration&) {
+        if (self) self->OnSdkInitialized();
+    };
+    sdk.InitializeSdk();
+}
+
+void AdManager::OnSdkInitialized() {
+    if (isAdsInited) return;  // the SDK reports once; a second report must not subscribe twice
+    SetUpRewardedVideo();
+    SetUpInterstitial();
+    SetUpBanner();
+    if (RemoteSettings.IsBannerInStart && !IsHideBanner) Log("IsBannerInStart");
+    SetUpAppOpen();
+    isAdsInited = true;
+    Log("AdsInited");
+    OnInitilized.Invoke();
+}
+
+void AdManager::SetUpRewardedVideo() {
+    if (!CanRequestVideo() || IsRewardedReady()) return;
+    engine::AdUnitEvents& e = engine::Services::Ads().RewardedEvents;
+    e.OnAdLoadedEvent += Guarded(this, &AdManager::OnRewardedLoaded);
+    e.OnAdLoadFailedEvent += Guarded(this, &AdManager::OnRewardedLoadFailed);
+    e.OnAdDisplayedEvent += Guarded(this, &AdManager::OnRewardedDisplayed);
+    e.OnAdDisplayFailedEvent += Guarded(this, &AdManager::OnRewardedDisplayFailed);
+    e.OnAdClickedEvent += Guarded(this, &AdManager::OnRewardedClicked);
+    e.OnAdHiddenEvent += Guarded(this, &AdManager::OnRewardedHidden);
+    e.OnAdReceivedRewardEvent += Guarded(this, &AdManager::OnRewardedReceivedReward);
+    e.OnAdRevenuePaidEvent +=
+        [self = engine::Ref<AdManager>(this)](const std::string&, const engine::AdInfo& info) {
+            if (self) OnApplovinAdsRevenuePaid.Invoke(info);
+        };
+    LoadRewardedVideo();
+}
+
+void AdManager::SetUpInterstitial() {
+    if (!CanRequestFull() || IsInterReady()) return;
+    engine::AdUnitEvents& e = engine::Services::Ads().InterstitialEvents;
+    e.OnAdLoadedEvent += Guarded(this, &AdManager::OnInterLoaded);
+    e.OnAdLoadFailedEvent += Guarded(this, &AdManager::OnInterLoadFailed);
+    e.OnAdDisplayedEvent += Guarded(this, &AdManager::OnInterDisplayed);
+    e.OnAdDisplayFailedEvent += Guarded(this, &AdManager::OnInterDisplayFailed);
+    e.OnAdClickedEvent += Guarded(this, &AdManager::OnInterClicked);
+    e.OnAdHiddenEvent += Guarded(this, &AdManager::OnInterHidden);
+    e.OnAdRevenuePaidEvent +=
+        [self = engine::Ref<AdManager>(this)](const std::string&, const engine::AdInfo& info) {
+            if (self) OnApplovinAdsRevenuePaid.Invoke(info);
+        };
+    LoadFull();
+}
+
+void AdManager::OnFirebaseInitComplete() {
+    const std::string& key = Configs().RemoteConfigKey;
+    const std::string text = MyAPIExtention::CheckCorrect(RemoteConfig::RemoteConfigHelper::GetString(key));
+    Log("Firebase init complete");
+    Log("Key " + key + ": " + text);
+    if (text.empty()) {
+        if (auto saved = AdSavedSettings::SavedSettings()) RemoteSettings = *saved;
+    } else {
+        AdsRemoteSetting received;
+        std::string error;
+        if (!AdsRemoteSetting::Parse(text, received, &error)) {
+            engine::Debug::LogError("[Ad Manager] The ad settings under \"" + key + "\" are " + error +
+                                    "; the settings in force are kept");
+        } else {
+            if (!error.empty())
+                engine::Debug::LogError("[Ad Manager] The ad settings under \"" + key +
+                                        "\" have a bad field (" + error + "); it keeps its default");
+            RemoteSettings = received;
+            AdSavedSettings::SetSettings(received);
+        }
+    }
+    lastTimeShowFull = Now();
+    settingComplete = true;
+}
+
+// --- Interstitials ---
+
+void AdManager::ShowFull(const std::string& location, std::function<void()> callback) {
+    OnFullClosed = std::move(callback);
+    if (isAdsInited && !IsCheating) {
+        const bool ready = IsInterReady();
+        OnCallShowAds.Invoke(AdName::Inter, location, ready);
+        if (CheckTimeBetweenShowFull() && ready) {
+            isAdsLeaveApp = true;
+            lastTimeShowFull = Now();
+            Log("Show inter: " + Configs().Applovin.InterID);
+            engine::Services::Ads().ShowInterstitial(Configs().Applovin.InterID, location);
+            return;
+        }
+    }
+    StartCompleteFull();
+}
+
+bool AdManager::IsInterReady() const {
+    return engine::Services::Ads().IsInterstitialReady(Configs().Applovin.InterID);
+}
+
+bool AdManager::CanShowFull() {
+    return !IsCheating && isAdsInited && CheckTimeBetweenShowFull();
+}
+
+bool AdManager::CheckTimeBetweenShowFull() {
+    const float elapsed = Now() - lastTimeShowFull;
+    const float left = std::max(0.0f, static_cast<float>(RemoteSettings.TimeBetweenShowFull) - elapsed);
+    Log("Show full available in " + RemoteConfig::FloatText(left) + " ");
+    return elapsed >= static_cast<float>(RemoteSettings.TimeBetweenShowFull);
+}
+
+void AdManager::ResetTimeShowFull() {
+    lastTimeShowFull = Now();
+}
+
+void AdManager::LoadFull() {
+    engine::Services::Ads().LoadInterstitial(Configs().Applovin.InterID);
+}
+
+void AdManager::StartCompleteFull() {
+    StartRoutine(IECompleteFull());
+}
+
+engine::Routine AdManager::IECompleteFull() {
+    co_await engine::NextFrame{};
+    if (!OnFullClosed) co_return;
+    // Cleared before the call: the caller may ask for the next interstitial from inside it.
+    auto finish = std::move(OnFullClosed);
+    OnFullClosed = nullptr;
+    finish();
+}
+
+engine::Routine AdManager::IEWaitLoadFull(float delaySeconds) {
+    co_await engine::WaitForSeconds(delaySeconds);
+    LoadFull();
+}
+
+void AdManager::OnInterDisplayed(const std::string& adUnitId, const engine::AdInfo& info) {
+    lastTimeShowFull = Now();
+    OnInterShowed.Invoke();
+    OnShowAdsSucess.Invoke(AdName::Inter, info.Placement);
+    Log("AdDisplayed " + adUnitId + " " + info.NetworkName + " " + info.AdFormat + " " +
+        info.AdUnitIdentifier);
+}
+
+void AdManager::OnInterLoaded(const std::string& adUnitId, const engine::AdInfo& info) {
+    curRetryFull = 0;
+    Log("AdLoaded " + adUnitId + " " + info.NetworkName + " " + info.AdFormat + " " + info.AdUnitIdentifier);
+}
+
+void AdManager::OnInterHidden(const std::string&, const engine::AdInfo&) {
+    lastTimeShowFull = Now();
+    LoadFull();
+    StartCompleteFull();
+    if (AdSavedSettings::NumInterShowed() < 3)
+        AdSavedSettings::SetNumInterShowed(AdSavedSettings::NumInterShowed() + 1);
+}
+
+void AdManager::OnInterClicked(const std::string&, const engine::AdInfo& info) {
+    OnClickAds.Invoke(AdName::Inter, info.Placement);
+    isAdsLeaveApp = true;
+    ++numClickFull;
+}
+
+void AdManager::OnInterLoadFailed(const std::string&, const engine::AdError&) {
+    Log("Interstitial AppLovin load failed");
+    ++curRetryFull;
+    // 2, 4, 8, 16, 32 s, then 64 s for every later try; retries never stop.
+    const float delay = std::exp2(static_cast<float>(std::min(6, curRetryFull)));
+    StartRoutine(IEWaitLoadFull(delay));
+}
+
+void AdManager::OnInterDisplayFailed(const std::string&, const engine::AdError& error,
+                                     const engine::AdInfo&) {
+    engine::Debug::LogError("[Ad Manager] Interstitial failed to display: " + error.Message);
+    LoadFull();
+    StartCompleteFull();
+}
+
+// --- Rewarded videos ---
+
+void AdManager::ShowRewardedVideo(const std::string& location, std::function<void(bool)> callback) {
+    OnCompleteMethod = std::move(callback);
+    triggerCompleteMethod = true;
+    const bool ready = IsRewardedReady();
+    OnCallShowAds.Invoke(AdName::Reward, location, ready);
+    if (IsCheating) {
+        // Answered here, so no later ad event can answer the same caller a second time.
+        if (auto answer = std::exchange(OnCompleteMethod, nullptr)) answer(true);
+        return;
+    }
+    if (ready) {
+        isAdsLeaveApp = true;
+        Log("Show vd: " + Configs().Applovin.RewardedID);
+        engine::Services::Ads().ShowRewardedAd(Configs().Applovin.RewardedID, location);
+        return;
+    }
+    LoadRewardedVideo();
+    if (auto answer = std::exchange(OnCompleteMethod, nullptr)) answer(false);
+}
+
+bool AdManager::IsRewardedReady() const {
+    return engine::Services::Ads().IsRewardedAdReady(Configs().Applovin.RewardedID);
+}
+
+void AdManager::LoadRewardedVideo() {
+    engine::Services::Ads().LoadRewardedAd(Configs().Applovin.RewardedID);
+}
+
+void AdManager::StartCompleteRewarded(bool success) {
+    lastTimeShowFull = Now();
+    StartRoutine(IECompleteRewarded(success));
+}
+
+engine::Routine AdManager::IECompleteRewarded(bool success) {
+    co_await engine::NextFrame{};
+    // Only the first routine to get here answers the caller.
+    if (!OnCompleteMethod) co_return;
+    auto answer = std::move(OnCompleteMethod);
+    OnCompleteMethod = nullptr;
+    answer(success);
+}
+
+void AdManager::OnRewardedDisplayed(const std::string&, const engine::AdInfo& info) {
+    OnVideoShowed.Invoke();
+    OnShowAdsSucess.Invoke(AdName::Reward, info.Placement);
+    lastTimeShowFull = Now();
+}
+
+void AdManager::OnRewardedReceivedReward(const std::string&, const engine::AdReward&, const engine::AdInfo&) {
+    triggerCompleteMethod = false;
+    LoadRewardedVideo();
+    StartCompleteRewarded(true);
+    if (AdSavedSettings::NumRewardShowed() < 3)
+        AdSavedSettings::SetNumRewardShowed(AdSavedSettings::NumRewardShowed() + 1);
+}
+
+void AdManager::OnRewardedHidden(const std::string&, const engine::AdInfo&) {
+    lastTimeShowFull = Now();
+    LoadRewardedVideo();
+    if (triggerCompleteMethod) StartCompleteRewarded(false);
+}
+
+void AdManager::OnRewardedClicked(const std::string&, const engine::AdInfo& info) {
+    OnClickAds.Invoke(AdName::Reward, info.Placement);
+    isAdsLeaveApp = true;
+    ++numClickReward;
+}
+
+void AdManager::OnRewardedLoadFailed(const std::string&, const engine::AdError& error) {
+    Log(std::string("Rewarded ad failed to load with error code: ") + engine::AdErrorCodeName(error.Code));
+    if (currentRetryRewardedVideo < maxRetryCount) {
+        ++currentRetryRewardedVideo;
+        LoadRewardedVideo();
+    }
+}
+
+void AdManager::OnRewardedLoaded(const std::string&, const engine::AdInfo&) {
+    currentRetryRewardedVideo = 0;
+}
+
+void AdManager::OnRewardedDisplayFailed(const std::string&, const engine::AdError& error,
+                                        const engine::AdInfo&) {
+    Log(std::string("Rewarded ad failed to display with error code: ") + engine::AdErrorCodeName(error.Code));
+    LoadRewardedVideo();
+}
+
+void AdManager::Log(std::string_view content) const {
+    if (!showLog) return;
+    std::string line = "[Ad Manager] ";
+    line += content;
+    KilnExtension::KilnLogger::Log(line, engine::Color::magenta());
+}
+
+void AdManager::Reflect(engine::Reflector& r) {
+    KilnExtension::Singleton<AdManager>::Reflect(r);
+    r.Field("IsCheating", IsCheating);
+    r.Field("showLog", showLog);
+    r.Field("AndroidConfigs", AndroidConfigs);
+    r.Field("RemoteSettings", RemoteSettings);
+    r.Field("maxRetryCount", maxRetryCount);
+}
+
+}  // namespace API::Ads

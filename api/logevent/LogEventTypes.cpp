@@ -1,0 +1,12 @@
+#include "api/logevent/LogEventTypes.h"
+
+#include "api/logevent/FirebaseLogger.h"
+#include "engine/assets/TypeRegistry.h"
+
+namespace API::LogEvent {
+
+void RegisterLogEventTypes() {
+    engine::TypeRegistry::Register<FirebaseLogger>("FirebaseLogger");
+}
+
+}  // namespace API::LogEvent

@@ -1,0 +1,378 @@
+// The ad manager over the scripted ad network simulator: start-up, interstitial pacing on real
+// time, rewarded answers in every order of reward and close, load-failure back-off, cheating,
+// display failures, and the remote ad settings in all their shapes.
+#include "api/ads/AdManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "api/ads/AdSavedSettings.h"
+#include "api/remoteconfig/RemoteConfigManager.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
+#include "engine/net/WebRequest.h"
+#include "engine/services/AdNetworkSimulator.h"
+#include "engine/services/RemoteConfigClient.h"
+#include "engine/services/Services.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "tests/api/ApiTestSupport.h"
+
+using API::Ads::AdManager;
+using API::Ads::AdSavedSettings;
+using API::RemoteConfig::RemoteConfigManager;
+using engine::AdFormat;
+using engine::PlayerPrefs;
+
+namespace {
+
+void ClearStaticEvents() {
+    AdManager::OnInterShowed.Clear();
+    AdManager::OnVideoShowed.Clear();
+    AdManager::OnInitilized.Clear();
+    AdManager::OnCallShowAds.Clear();
+    AdManager::OnShowAdsSucess.Clear();
+    AdManager::OnClickAds.Clear();
+    AdManager::OnApplovinAdsRevenuePaid.Clear();
+    RemoteConfigManager::OnFetchComplete.Clear();
+    RemoteConfigManager::AdSettingsDefault = nullptr;
+}
+
+// The number in a line "... Show full available in 17.5 </color>".
+float SecondsLeft(const engine::LogCapture& log) {
+    float last = -1;
+    for (const std::string& line : log.Texts(engine::LogType::Log)) {
+        auto at = line.find("Show full available in ");
+        if (at != std::string::npos) last = std::strtof(line.c_str() + at + 23, nullptr);
+    }
+    return last;
+}
+
+class AdManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::MainThread::MarkCurrent();
+        PlayerPrefs::DeleteAll();
+        ClearStaticEvents();
+        engine::AdNetworkSettings s;
+        s.InitLatencySeconds = 0.2;
+        s.LoadLatencyMinSeconds = s.LoadLatencyMaxSeconds = 0.5;
+        s.InterstitialLengthSeconds = 5;
+        s.RewardedLengthSeconds = 15;
+        s.RewardTimeSeconds = 12;
+        s.NetworkNames = {"AppLovin"};
+        sim = std::make_shared<engine::AdNetworkSimulator>(s);
+        engine::Services::Install(std::shared_ptr<engine::IAdNetwork>(sim));
+        AdManager::OnCallShowAds += [this](const std::string& type, const std::string& placement, bool has) {
+            events.push_back("call " + type + " " + placement + (has ? " has" : " none"));
+        };
+        AdManager::OnShowAdsSucess += [this](const std::string& type, const std::string& placement) {
+            events.push_back("shown " + type + " " + placement);
+        };
+        AdManager::OnInitilized += [this] { events.push_back("initialised"); };
+    }
+    void TearDown() override {
+        loop.Reset();
+        engine::WebRequest::Shutdown();
+        engine::MainThread::Drain();
+        engine::Time::SetTimeScale(1);
+        ClearStaticEvents();
+        PlayerPrefs::DeleteAll();
+    }
+
+    // An ad manager woken with the given editor values.
+    AdManager* Make(const std::function<void(AdManager&)>& edit = {}) {
+        auto* go = engine::GameObject::Create("Ad Manager");
+        go->SetActive(false);
+        auto* m = go->AddComponent<AdManager>();
+        auto& ids = m->AndroidConfigs.Applovin;
+        ids.InterID = "inter";
+        ids.RewardedID = "rv";
+        ids.BannerID = "banner";
+        ids.AppOpenAdsID = "aoa";
+        if (edit) edit(*m);
+        go->SetActive(true);
+        return m;
+    }
+    void Run(double seconds) { loop.Run(static_cast<int>(std::lround(seconds * 10)), 0.1f); }
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+
+    engine::Loop loop;
+    std::shared_ptr<engine::AdNetworkSimulator> sim;
+    std::vector<std::string> events;
+};
+
+TEST_F(AdManagerTest, StartsTheSdkThenKeepsOneInterstitialAndOneVideoLoaded) {
+    engine::LogCapture log;
+    AdManager* m = Make();
+    EXPECT_FALSE(m->IsAdsInited());
+    Run(0.3);
+    EXPECT_TRUE(m->IsAdsInited());
+    EXPECT_EQ(Take(), std::vector<std::string>{"initialised"});
+    Run(1);
+    EXPECT_TRUE(m->IsInterReady());
+    EXPECT_TRUE(m->IsRewardedReady());
+    for (const char* line :
+         {"[Ad Manager] InitAds", "[Ad Manager] Show full id: inter", "[Ad Manager] RV id: rv",
+          "[Ad Manager] Banner id: banner", "[Ad Manager] AOA id: aoa", "[Ad Manager] IsBannerInStart",
+          "[Ad Manager] AdsInited", "[Ad Manager] AdLoaded inter AppLovin INTER inter"})
+        EXPECT_EQ(log.Count(line), 1) << line;
+}
+
+TEST_F(AdManagerTest, InterstitialsArePacedOnRealTime) {
+    AdManager* m = Make();
+    Run(1.5);
+    int finished = 0;
+    auto finish = [&finished] { ++finished; };
+
+    // 20 s have not passed since the start: no ad, the caller goes on in the next frame.
+    engine::LogCapture early;
+    m->ShowFull("close_clear_stage_gui", finish);
+    EXPECT_EQ(finished, 0);
+    loop.Step(0.1f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_NEAR(SecondsLeft(early), 18.5f, 0.15f);
+    EXPECT_FALSE(sim->IsShowing());
+
+    Run(19);
+    Take();
+    m->ShowFull("close_clear_stage_gui", finish);
+    EXPECT_TRUE(sim->IsShowing());
+    Run(6);  // 5 s ad, closed at its end
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"call interstitial close_clear_stage_gui has",
+                                                "shown interstitial close_clear_stage_gui"}));
+    EXPECT_EQ(AdSavedSettings::NumInterShowed(), 1);
+
+    // A second request 3 s after the close: no ad, the seconds left are logged.
+    Run(2);
+    engine::LogCapture second;
+    m->ShowFull("no_go_back", finish);
+    EXPECT_FALSE(sim->IsShowing());
+    loop.Step(0.1f);
+    EXPECT_EQ(finished, 3);
+    EXPECT_NEAR(SecondsLeft(second), 17.0f, 0.25f);
+
+    // The pause runs on real time: it ends while game time stands still.
+    engine::Time::SetTimeScale(0);
+    Run(18);
+    m->ShowFull("no_go_back", finish);
+    EXPECT_TRUE(sim->IsShowing());
+}
+
+TEST_F(AdManagerTest, ARewardedCallerIsAnsweredOnceWhateverTheOrderOfRewardAndClose) {
+    const struct {
+        const char* name;
+        double closeAt;    // simulator script; < 0: plays to its end
+        bool injectClose;  // hidden then reward, injected in one frame
+        bool expected;
+        int rewardsCounted;
+    } cases[] = {
+        {"reward at 12 s, close at 15 s", -1, false, true, 1},
+        {"closed at 3 s, before the reward", 3, false, false, 0},
+        // The simulated ad still plays on and grants its own reward later: counted, not answered.
+        {"a reward reported after the close", -1, true, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.Reset();
+        PlayerPrefs::DeleteAll();
+        SetUp();
+        AdManager* m = Make();
+        Run(1.5);
+        if (c.closeAt >= 0) sim->ScriptNextShow(AdFormat::Rewarded, {.CloseAtSeconds = c.closeAt});
+        std::vector<bool> answers;
+        m->ShowRewardedVideo("go_back", [&answers](bool ok) { answers.push_back(ok); });
+        ASSERT_TRUE(sim->IsShowing());
+        if (c.injectClose) {
+            engine::AdInfo info;
+            info.Placement = "go_back";
+            sim->RewardedEvents.OnAdHiddenEvent.Invoke("rv", info);
+            sim->RewardedEvents.OnAdReceivedRewardEvent.Invoke("rv", engine::AdReward{}, info);
+        }
+        Run(20);
+        EXPECT_EQ(answers, std::vector<bool>{c.expected});
+        EXPECT_EQ(AdSavedSettings::NumRewardShowed(), c.rewardsCounted);
+        EXPECT_TRUE(m->IsRewardedReady()) << "the next video is loaded after the close";
+    }
+}
+
+TEST_F(AdManagerTest, InterstitialLoadFailuresBackOffOnGameTimeUpTo64Seconds) {
+    sim->FailNextLoads(AdFormat::Interstitial, 7);
+    std::vector<float> failedAt;  // real time
+    sim->InterstitialEvents.OnAdLoadFailedEvent += [&failedAt](const std::string&, const engine::AdError&) {
+        failedAt.push_back(engine::Time::unscaledTime());
+    };
+    engine::LogCapture log;
+    AdManager* m = Make();
+    ASSERT_TRUE(loop.RunUntil([&] { return failedAt.size() == 1; }, 100, 0.1f));
+    // The wait is on game time: 5 s of pause stretch the first one.
+    engine::Time::SetTimeScale(0);
+    Run(5);
+    engine::Time::SetTimeScale(1);
+    Run(200);
+    ASSERT_EQ(failedAt.size(), 7u);
+    // Each gap is the retry delay plus the simulator's 0.5 s load.
+    const float expected[] = {2 + 5 + 0.5f, 4.5f, 8.5f, 16.5f, 32.5f, 64.5f};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(failedAt[i + 1] - failedAt[i], expected[i], 0.25f) << "gap " << i;
+    EXPECT_EQ(log.Count("[Ad Manager] Interstitial AppLovin load failed"), 7);
+    Run(70);
+    EXPECT_TRUE(m->IsInterReady());
+    EXPECT_EQ(m->curRetryFullCount(), 0);
+}
+
+TEST_F(AdManagerTest, RewardedLoadFailuresRetryThreeTimesThenWaitForTheNextRequest) {
+    sim->FailNextLoads(AdFormat::Rewarded, 10);
+    int failures = 0;
+    sim->RewardedEvents.OnAdLoadFailedEvent +=
+        [&failures](const std::string&, const engine::AdError&) { ++failures; };
+    engine::LogCapture log;
+    AdManager* m = Make();
+    Run(20);
+    EXPECT_EQ(failures, 4);
+    EXPECT_EQ(log.Count("[Ad Manager] Rewarded ad failed to load with error code: NoFill"), 4);
+
+    std::vector<bool> answers;
+    m->ShowRewardedVideo("get_booster_jetpack", [&answers](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "answered at once";
+    EXPECT_EQ(Take().back(), "call rewarded get_booster_jetpack none");
+    Run(5);
+    EXPECT_EQ(failures, 5) << "the request loads again, without further retries";
+}
+
+TEST_F(AdManagerTest, WithoutAnAdToShowCallersAreAnsweredAtOnceOrNextFrame) {
+    // Before the SDK is ready.
+    AdManager* m = Make();
+    int finished = 0;
+    std::vector<bool> answers;
+    m->ShowFull("no_go_back", [&finished] { ++finished; });
+    m->ShowRewardedVideo("go_back", [&answers](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    loop.Step(0.1f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Take(), std::vector<std::string>{"call rewarded go_back none"})
+        << "no interstitial call before the SDK";
+
+    // Cheating: rewarded videos succeed at once, interstitials are skipped, nothing shows.
+    m->IsCheating = true;
+    Run(25);
+    Take();
+    m->ShowRewardedVideo("teleport_land_2", [&answers](bool ok) { answers.push_back(ok); });
+    m->ShowFull("close_clear_stage_gui", [&finished] { ++finished; });
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    loop.Step(0.1f);
+    EXPECT_EQ(finished, 2);
+    EXPECT_FALSE(sim->IsShowing());
+    EXPECT_EQ(Take(), std::vector<std::string>{"call rewarded teleport_land_2 has"});
+    Run(20);
+    EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(AdManagerTest, DisplayFailuresAnswerInterstitialCallersButNotRewardedOnes) {
+    AdManager* m = Make();
+    Run(21);
+    sim->ScriptNextShow(AdFormat::Interstitial, {.FailDisplay = true});
+    sim->ScriptNextShow(AdFormat::Rewarded, {.FailDisplay = true});
+    engine::LogCapture log;
+    int finished = 0;
+    m->ShowFull("close_clear_stage_gui", [&finished] { ++finished; });
+    Run(1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(log.Count("Interstitial failed to display", engine::LogType::Error), 1);
+    EXPECT_TRUE(m->IsInterReady()) << "loaded again";
+
+    std::vector<bool> answers;
+    m->ShowRewardedVideo("go_back", [&answers](bool ok) { answers.push_back(ok); });
+    Run(5);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(log.Count("[Ad Manager] Rewarded ad failed to display with error code: AdDisplayFailed"), 1);
+    EXPECT_TRUE(m->IsRewardedReady());
+    // The next request replaces the pending caller, which is never answered.
+    std::vector<bool> next;
+    m->ShowRewardedVideo("go_back", [&next](bool ok) { next.push_back(ok); });
+    Run(20);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(next, std::vector<bool>{true});
+}
+
+TEST_F(AdManagerTest, RemoteAdSettingsInEveryShape) {
+    const std::string saved45 = R"({"TimeBetweenShowFull":45})";
+    const struct {
+        const char* name;
+        std::string saved;  // "Settings" before the start
+        std::string remote;
+        int timeBetween;
+        int maxClickFull;
+        bool rewritesSaved;
+        int errors;
+    } cases[] = {
+        {"only one field", "", R"({"TimeBetweenShowFull": 30})", 30, 3, true, 0},
+        {"carriage returns", "", "{\r\n\"TimeBetweenShowFull\": 12,\r\n\"MaxClickFull\": 1\r\n}", 12, 1, true,
+         0},
+        {"empty text takes the saved settings", saved45, "", 45, 3, false, 0},
+        {"not JSON", "", "TimeBetweenShowFull=5", 25, 3, false, 1},
+        {"not an object", "", "[5]", 25, 3, false, 1},
+        {"a field of the wrong type", "", R"({"TimeBetweenShowFull": "soon", "MaxClickFull": 5})", 20, 5,
+         true, 1},
+        {"damaged saved settings", "{broken", R"({"MaxClickFull": 2})", 20, 2, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.Reset();
+        SetUp();
+        if (!c.saved.empty()) PlayerPrefs::SetString("Settings", c.saved);
+        auto client = std::make_shared<engine::RemoteConfigClient>(engine::RemoteConfigSettings{});
+        client->SetDefaultsAsync({{"test_android", c.remote}});
+        engine::Services::Install(std::shared_ptr<engine::IRemoteConfigClient>(client));
+        engine::LogCapture log;
+        AdManager* m = Make([](AdManager& a) { a.RemoteSettings.TimeBetweenShowFull = 25; });
+        Run(1);
+        EXPECT_FALSE(m->SettingComplete());
+        RemoteConfigManager::OnFetchComplete.Invoke();
+        EXPECT_TRUE(m->SettingComplete());
+        EXPECT_EQ(m->RemoteSettings.TimeBetweenShowFull, c.timeBetween);
+        EXPECT_EQ(m->RemoteSettings.MaxClickFull, c.maxClickFull);
+        EXPECT_TRUE(m->RemoteSettings.IsShowAOA);
+        EXPECT_FLOAT_EQ(m->RemoteSettings.MaxTimeLoadAOAInStart, 10);
+        EXPECT_NEAR(m->lastTimeShowFullAt(), engine::Time::realtimeSinceStartup(), 1e-4)
+            << "the pause starts again";
+        EXPECT_EQ(log.Texts(engine::LogType::Error).size(), static_cast<std::size_t>(c.errors));
+        EXPECT_EQ(log.Count("\r"), 0);
+        auto stored = AdSavedSettings::SavedSettings();
+        if (c.rewritesSaved) {
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->TimeBetweenShowFull, c.timeBetween);
+            EXPECT_EQ(stored->MaxClickFull, c.maxClickFull);
+        } else {
+            EXPECT_EQ(PlayerPrefs::GetString("Settings"), c.saved);
+        }
+    }
+}
+
+TEST_F(AdManagerTest, TheRemoteConfigurationCarriesTheAdSettingsFromTheServer) {
+    api_test::ScriptedServer server;
+    server.Push({200, R"({"test_android": {"TimeBetweenShowFull": 7, "MaxClickVideo": 1}})"});
+    engine::RemoteConfigSettings s;
+    s.Url = server.Url("/config");
+    engine::Services::Install(
+        std::shared_ptr<engine::IRemoteConfigClient>(std::make_shared<engine::RemoteConfigClient>(s)));
+    PlayerPrefs::SetString("Settings", R"({"TimeBetweenShowFull":40})");
+
+    engine::LogCapture log;
+    auto* remote = engine::GameObject::Create("Remote Config Manager")->AddComponent<RemoteConfigManager>();
+    AdManager* m = Make();
+    EXPECT_EQ(m->RemoteSettings.TimeBetweenShowFull, 40) << "the saved settings until the fetch";
+    ASSERT_TRUE(api_test::StepUntil(loop, [&] { return m->SettingComplete(); }));
+    EXPECT_TRUE(remote->IsFetchedDatas());
+    EXPECT_EQ(log.Count(R"([RemoteConfigs] Init default: test_android -- {"TimeBetweenShowFull":40})"), 1);
+    EXPECT_EQ(m->RemoteSettings.TimeBetweenShowFull, 7);
+    EXPECT_EQ(m->RemoteSettings.MaxClickVideo, 1);
+    EXPECT_EQ(AdSavedSettings::SavedSettings()->TimeBetweenShowFull, 7);
+    engine::WebRequest::Shutdown();  // before the server goes: no kept-alive connection to wait for
+}
+
+}  // namespace
