@@ -10,6 +10,8 @@
 
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
+#include "api/ApiTypes.h"
+#include "engine/animation/RegisterAnimationTypes.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/audio/RegisterAudioTypes.h"
@@ -21,14 +23,17 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputFeed.h"
+#include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "game/data/GameDataTypes.h"
 #include "game/manager/GameManagerTypes.h"
+#include "kiln/animations/KilnAnimationTypes.h"
 #include "kiln/common/GameExtensions.h"
 #include "kiln/common/KilnCommonTypes.h"
 #include "kiln/datas/KilnDatasTypes.h"
 #include "kiln/extensions/KilnExtensionsTypes.h"
+#include "kiln/gui/KilnGuiTypes.h"
 #include "kiln/pool/KilnPoolTypes.h"
 
 namespace {
@@ -44,10 +49,14 @@ void RegisterAllTypes() {
     engine::RegisterInputTypes();
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
+    engine::RegisterAnimationTypes();
     KilnExtension::RegisterKilnCommonTypes();
     KilnExtension::RegisterKilnDatasTypes();
     KilnExtension::RegisterKilnExtensionsTypes();
     KilnExtension::RegisterKilnPoolTypes();
+    KilnExtension::RegisterKilnGuiTypes();
+    KilnExtension::RegisterKilnAnimationTypes();
+    API::RegisterApiTypes();
     RegisterGameDataTypes();
     RegisterGameManagerTypes();
 }
@@ -96,6 +105,7 @@ int main(int argc, char** argv) {
     if (options.hasSeed) engine::Random::InitState(options.seed);
 
     RegisterAllTypes();
+    engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
         engine::Debug::LogError("The save folder " + saveDir +
                                 " cannot be used: progress is not saved this run");
@@ -132,6 +142,7 @@ int main(int argc, char** argv) {
     }
 
     loop.NotifyQuit();
+    engine::Services::Reset();
     engine::PlayerPrefs::Close();
     return 0;
 }
