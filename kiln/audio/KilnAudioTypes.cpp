@@ -1,0 +1,25 @@
+#include "kiln/audio/KilnAudioTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "kiln/audio/AudioItem.h"
+#include "kiln/audio/AudioManager.h"
+#include "kiln/audio/AudiosManager.h"
+#include "kiln/audio/ButtonClickSound.h"
+#include "kiln/audio/DestroyEffect.h"
+#include "kiln/audio/PlayerEffect.h"
+#include "kiln/audio/VFXManager.h"
+
+namespace KilnExtension {
+
+void RegisterKilnAudioTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::Register<Audio::AudioManager>("AudioManager");
+    TypeRegistry::Register<Audio::AudioItem>("AudioItem");
+    TypeRegistry::Register<ButtonClickSound>("ButtonClickSound");
+    TypeRegistry::Register<AudiosManager>("AudiosManager");
+    TypeRegistry::Register<VFXManager>("VFXManager");
+    TypeRegistry::Register<DestroyEffect>("DestroyEffect");
+    TypeRegistry::Register<PlayerEffect>("PlayerEffect");
+}
+
+}  // namespace KilnExtension
