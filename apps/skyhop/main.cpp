@@ -29,6 +29,7 @@
 #include "game/data/GameDataTypes.h"
 #include "game/manager/GameManagerTypes.h"
 #include "kiln/animations/KilnAnimationTypes.h"
+#include "kiln/audio/KilnAudioTypes.h"
 #include "kiln/common/GameExtensions.h"
 #include "kiln/common/KilnCommonTypes.h"
 #include "kiln/datas/KilnDatasTypes.h"
@@ -56,6 +57,7 @@ void RegisterAllTypes() {
     KilnExtension::RegisterKilnPoolTypes();
     KilnExtension::RegisterKilnGuiTypes();
     KilnExtension::RegisterKilnAnimationTypes();
+    KilnExtension::RegisterKilnAudioTypes();
     API::RegisterApiTypes();
     RegisterGameDataTypes();
     RegisterGameManagerTypes();

@@ -1,6 +1,7 @@
 #include "kiln/audio/KilnAudioTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "kiln/animations/ButtonScale.h"
 #include "kiln/audio/AudioItem.h"
 #include "kiln/audio/AudioManager.h"
 #include "kiln/audio/AudiosManager.h"
@@ -20,6 +21,12 @@ void RegisterKilnAudioTypes() {
     TypeRegistry::Register<VFXManager>("VFXManager");
     TypeRegistry::Register<DestroyEffect>("DestroyEffect");
     TypeRegistry::Register<PlayerEffect>("PlayerEffect");
+    // The pressable button plays its click through the audio manager once audio is in the build.
+    if (!Animation::ButtonScale::ClickSound) {
+        Animation::ButtonScale::ClickSound = [] {
+            if (auto* audio = Audio::AudioManager::Ins()) audio->PlayButtonClickSFX();
+        };
+    }
 }
 
 }  // namespace KilnExtension
