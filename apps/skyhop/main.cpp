@@ -10,11 +10,8 @@
 
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
-#include "api/ApiTypes.h"
-#include "engine/animation/RegisterAnimationTypes.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
-#include "engine/audio/RegisterAudioTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Loop.h"
@@ -25,17 +22,8 @@
 #include "engine/input/InputFeed.h"
 #include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "engine/ui/RegisterUiTypes.h"
-#include "game/data/GameDataTypes.h"
-#include "game/manager/GameManagerTypes.h"
-#include "kiln/animations/KilnAnimationTypes.h"
-#include "kiln/audio/KilnAudioTypes.h"
+#include "game/GameTypes.h"
 #include "kiln/common/GameExtensions.h"
-#include "kiln/common/KilnCommonTypes.h"
-#include "kiln/datas/KilnDatasTypes.h"
-#include "kiln/extensions/KilnExtensionsTypes.h"
-#include "kiln/gui/KilnGuiTypes.h"
-#include "kiln/pool/KilnPoolTypes.h"
 
 namespace {
 
@@ -43,24 +31,6 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void OnStopSignal(int) {
     stopRequested = 1;
-}
-
-void RegisterAllTypes() {
-    engine::RegisterAssetTypes();
-    engine::RegisterInputTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterAnimationTypes();
-    KilnExtension::RegisterKilnCommonTypes();
-    KilnExtension::RegisterKilnDatasTypes();
-    KilnExtension::RegisterKilnExtensionsTypes();
-    KilnExtension::RegisterKilnPoolTypes();
-    KilnExtension::RegisterKilnGuiTypes();
-    KilnExtension::RegisterKilnAnimationTypes();
-    KilnExtension::RegisterKilnAudioTypes();
-    API::RegisterApiTypes();
-    RegisterGameDataTypes();
-    RegisterGameManagerTypes();
 }
 
 }  // namespace
@@ -106,7 +76,7 @@ int main(int argc, char** argv) {
     engine::Resources::SetRoot(contentDir);
     if (options.hasSeed) engine::Random::InitState(options.seed);
 
-    RegisterAllTypes();
+    RegisterAllGameTypes();
     engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
         engine::Debug::LogError("The save folder " + saveDir +

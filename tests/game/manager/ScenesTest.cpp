@@ -11,7 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RegisterUiTypes.h"
-#include "game/data/GameDataTypes.h"
+#include "game/GameTypes.h"
 #include "game/manager/AppManager.h"
 #include "game/manager/AppRemoteDatas.h"
 #include "game/manager/ChangeToGameScene.h"
@@ -27,12 +27,7 @@ namespace {
 class ScenesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::RegisterAssetTypes();
-        engine::RegisterUiTypes();
-        KilnExtension::RegisterKilnCommonTypes();
-        KilnExtension::RegisterKilnDatasTypes();
-        RegisterGameDataTypes();
-        RegisterGameManagerTypes();
+        RegisterAllGameTypes();
         engine::PlayerPrefs::DeleteAll();
         engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
         engine::SceneManager::SetBuildList({"Loading", "Game"});

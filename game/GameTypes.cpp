@@ -1,0 +1,35 @@
+#include "game/GameTypes.h"
+
+#include "api/ApiTypes.h"
+#include "engine/animation/RegisterAnimationTypes.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/audio/RegisterAudioTypes.h"
+#include "engine/input/InputFeed.h"
+#include "engine/ui/RegisterUiTypes.h"
+#include "game/data/GameDataTypes.h"
+#include "game/manager/GameManagerTypes.h"
+#include "kiln/animations/KilnAnimationTypes.h"
+#include "kiln/audio/KilnAudioTypes.h"
+#include "kiln/common/KilnCommonTypes.h"
+#include "kiln/datas/KilnDatasTypes.h"
+#include "kiln/extensions/KilnExtensionsTypes.h"
+#include "kiln/gui/KilnGuiTypes.h"
+#include "kiln/pool/KilnPoolTypes.h"
+
+void RegisterAllGameTypes() {
+    engine::RegisterAssetTypes();
+    engine::RegisterInputTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterAnimationTypes();
+    KilnExtension::RegisterKilnCommonTypes();
+    KilnExtension::RegisterKilnDatasTypes();
+    KilnExtension::RegisterKilnExtensionsTypes();
+    KilnExtension::RegisterKilnPoolTypes();
+    KilnExtension::RegisterKilnGuiTypes();
+    KilnExtension::RegisterKilnAnimationTypes();
+    KilnExtension::RegisterKilnAudioTypes();
+    API::RegisterApiTypes();
+    RegisterGameDataTypes();
+    RegisterGameManagerTypes();
+}
