@@ -1,0 +1,90 @@
+// What a frame draws, gathered from the scene in draw order: per camera the visible meshes with
+// their colours, the lighting and fog, then the UI as screen-space rectangles and texts. The
+// window's renderer only turns this into draw calls, so everything decided here is testable
+// headless.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+class Mesh;
+
+struct MeshDrawItem {
+    const Mesh* mesh = nullptr;
+    Matrix4x4 localToWorld;
+    Color color;               // the first material's "_Color" (white when it has none)
+    float viewDepth = 0;       // of the bounds' centre along the camera's forward [m]
+    bool transparent = false;  // render queue >= 3000: drawn after the opaque ones, far to near
+};
+
+struct CameraDrawItem {
+    const Camera* camera = nullptr;
+    Matrix4x4 view;
+    Matrix4x4 projection;
+    Rect pixelRect;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color clearColor;                  // the sky colour or the background colour, by the clear flags
+    std::vector<MeshDrawItem> meshes;  // opaque near to far, then transparent far to near
+};
+
+struct LightingDrawInfo {
+    bool hasSun = false;
+    Vector3 sunDirection = Vector3::down();  // the way the light travels
+    Color sunColor;                          // colour times intensity
+    Color ambient;
+    bool fog = false;
+    FogMode fogMode = FogMode::ExponentialSquared;
+    Color fogColor;
+    float fogDensity = 0;
+    float fogStart = 0;
+    float fogEnd = 0;
+};
+
+enum class UiDrawKind { Rect, RadialFill, Text };
+
+// Corners in screen pixels (origin bottom-left): bottom-left, top-left, top-right, bottom-right.
+struct UiDrawItem {
+    UiDrawKind kind = UiDrawKind::Rect;
+    Vector2 corners[4];
+    Color color;
+    // RadialFill: the visible share of a radial fill and how it grows.
+    Image::FillMethod fillMethod = Image::FillMethod::Radial360;
+    int fillOrigin = 0;
+    float fillAmount = 1;
+    bool clockwise = true;
+    // Text: the string, its size in pixels and where it sits in the rectangle.
+    std::string text;
+    float fontPixels = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+class FrameDrawList {
+public:
+    std::vector<CameraDrawItem> cameras;  // enabled cameras by ascending depth
+    LightingDrawInfo lighting;
+    std::vector<UiDrawItem> ui;  // back to front
+
+    // Clears and gathers the current scene; storage is reused from frame to frame.
+    void Collect();
+
+    // The parts on their own (Collect calls them).
+    static void CollectMeshes(const Camera& camera, std::vector<MeshDrawItem>& out);
+    static void CollectUi(std::vector<UiDrawItem>& out);
+    static LightingDrawInfo CollectLighting();
+
+private:
+    std::vector<const Camera*> sortedCameras;
+};
+
+}  // namespace engine

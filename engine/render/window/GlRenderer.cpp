@@ -1,0 +1,304 @@
+#include "engine/render/window/GlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Screen.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+namespace {
+
+static_assert(sizeof(Vector3) == 3 * sizeof(float), "mesh arrays are handed to OpenGL as packed floats");
+static_assert(sizeof(int) == sizeof(GLuint), "triangle indices are handed to OpenGL as GLuint");
+
+// Matrix4x4 is column-major like OpenGL's matrices.
+void Flatten(const Matrix4x4& m, GLfloat out[16]) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) out[c * 4 + r] = m.columns[c][r];
+}
+
+void SetColor(const Color& c) {
+    glColor4f(c.r, c.g, c.b, c.a);
+}
+
+Vector2 Corner(const UiDrawItem& item, float u, float v) {
+    const Vector2 bl = item.corners[0], tl = item.corners[1], br = item.corners[3];
+    return bl + (br - bl) * u + (tl - bl) * v;
+}
+
+// Where a ray from `center` (in the rectangle's 0..1 space) at `degrees` leaves the rectangle.
+Vector2 ToEdge(Vector2 center, float degrees) {
+    const float dx = std::cos(degrees * Mathf::Deg2Rad), dy = std::sin(degrees * Mathf::Deg2Rad);
+    float t = Mathf::Infinity;
+    if (std::fabs(dx) > 1e-6f) t = std::min(t, ((dx > 0 ? 1 : 0) - center.x) / dx);
+    if (std::fabs(dy) > 1e-6f) t = std::min(t, ((dy > 0 ? 1 : 0) - center.y) / dy);
+    if (!(t >= 0) || t == Mathf::Infinity) t = 0;
+    return {center.x + dx * t, center.y + dy * t};
+}
+
+// The fan of a radial fill: centre, first direction and signed sweep [degrees].
+void RadialGeometry(const UiDrawItem& item, Vector2& center, float& start, float& sweep) {
+    const float amount = Mathf::Clamp01(item.fillAmount);
+    const float sign = item.clockwise ? -1.0f : 1.0f;
+    const int o = item.fillOrigin;
+    switch (item.fillMethod) {
+        case Image::FillMethod::Radial90: {
+            static const Vector2 centers[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            static const float inward[4] = {45, -45, -135, 135};
+            const int i = o & 3;
+            center = centers[i];
+            start = inward[i] - sign * 45;
+            sweep = sign * 90 * amount;
+            return;
+        }
+        case Image::FillMethod::Radial180: {
+            static const Vector2 centers[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+            static const float inward[4] = {90, 0, -90, 180};
+            const int i = o & 3;
+            center = centers[i];
+            start = inward[i] - sign * 90;
+            sweep = sign * 180 * amount;
+            return;
+        }
+        default: {
+            static const float origins[4] = {-90, 0, 90, 180};
+            center = {0.5f, 0.5f};
+            start = origins[o & 3];
+            sweep = sign * 360 * amount;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void GlRenderer::RenderFrame() {
+    frame.Collect();
+    const int w = Screen::width(), h = Screen::height();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const CameraDrawItem& camera : frame.cameras) DrawCamera(camera);
+    DrawUi();
+    if (!capturePath.empty()) Capture();
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+}
+
+void GlRenderer::Capture() {
+    const std::string path = std::move(capturePath);
+    capturePath.clear();
+    const int w = Screen::width(), h = Screen::height();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!surface) {
+        Debug::LogError(std::string("Screenshot: ") + SDL_GetError());
+        return;
+    }
+    std::vector<unsigned char> rows(static_cast<std::size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL reads bottom-up; images are stored top-down.
+    for (int y = 0; y < h; ++y)
+        std::copy_n(
+            rows.data() + static_cast<std::size_t>(h - 1 - y) * w * 3, static_cast<std::size_t>(w) * 3,
+            static_cast<unsigned char*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch);
+    if (SDL_SaveBMP(surface, path.c_str()) != 0)
+        Debug::LogError("Screenshot \"" + path + "\" not written: " + SDL_GetError());
+    SDL_FreeSurface(surface);
+}
+
+void GlRenderer::DrawCamera(const CameraDrawItem& camera) {
+    const Rect& r = camera.pixelRect;
+    if (r.width <= 0 || r.height <= 0) return;
+    const GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
+    const GLsizei w = static_cast<GLsizei>(std::lround(r.width)),
+                  h = static_cast<GLsizei>(std::lround(r.height));
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor:
+            glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    GLfloat m[16];
+    glMatrixMode(GL_PROJECTION);
+    Flatten(camera.projection, m);
+    glLoadMatrixf(m);
+    glMatrixMode(GL_MODELVIEW);
+    Flatten(camera.view, m);
+    glLoadMatrixf(m);
+
+    const LightingDrawInfo& light = frame.lighting;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Front faces wind clockwise on screen (the left-handed convention of the meshes).
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    const GLfloat ambient[4] = {light.ambient.r, light.ambient.g, light.ambient.b, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    if (light.hasSun) {
+        // A directional light's position is the direction toward it; set under the view matrix,
+        // so it is fixed in the world.
+        const GLfloat toLight[4] = {-light.sunDirection.x, -light.sunDirection.y, -light.sunDirection.z, 0};
+        const GLfloat diffuse[4] = {light.sunColor.r, light.sunColor.g, light.sunColor.b, 1};
+        const GLfloat none[4] = {0, 0, 0, 1};
+        glEnable(GL_LIGHT0);
+        glLightfv(GL_LIGHT0, GL_POSITION, toLight);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, none);
+    } else {
+        glDisable(GL_LIGHT0);
+    }
+    if (light.fog) {
+        glEnable(GL_FOG);
+        const GLfloat color[4] = {light.fogColor.r, light.fogColor.g, light.fogColor.b, 1};
+        glFogfv(GL_FOG_COLOR, color);
+        switch (light.fogMode) {
+            case FogMode::Linear:
+                glFogi(GL_FOG_MODE, GL_LINEAR);
+                glFogf(GL_FOG_START, light.fogStart);
+                glFogf(GL_FOG_END, light.fogEnd);
+                break;
+            case FogMode::Exponential:
+                glFogi(GL_FOG_MODE, GL_EXP);
+                glFogf(GL_FOG_DENSITY, light.fogDensity);
+                break;
+            case FogMode::ExponentialSquared:
+                glFogi(GL_FOG_MODE, GL_EXP2);
+                glFogf(GL_FOG_DENSITY, light.fogDensity);
+                break;
+        }
+    } else {
+        glDisable(GL_FOG);
+    }
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (const MeshDrawItem& item : camera.meshes) {
+        const Mesh& mesh = *item.mesh;
+        // A mirroring transform turns the winding over.
+        glFrontFace(item.localToWorld.determinant() < 0 ? GL_CCW : GL_CW);
+        if (item.transparent) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glPushMatrix();
+        Flatten(item.localToWorld, m);
+        glMultMatrixf(m);
+        SetColor(item.color);
+        glVertexPointer(3, GL_FLOAT, 0, mesh.vertices().data());
+        if (mesh.normals().size() == mesh.vertices().size()) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 0, mesh.normals().data());
+        } else {
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glNormal3f(0, 1, 0);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.triangles().size()), GL_UNSIGNED_INT,
+                       mesh.triangles().data());
+        glPopMatrix();
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_FOG);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawUi() {
+    const int w = Screen::width(), h = Screen::height();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    for (const UiDrawItem& item : frame.ui) {
+        SetColor(item.color);
+        switch (item.kind) {
+            case UiDrawKind::Rect:
+                glBegin(GL_QUADS);
+                for (const Vector2& c : item.corners) glVertex2f(c.x, c.y);
+                glEnd();
+                break;
+            case UiDrawKind::RadialFill: {
+                Vector2 center;
+                float start = 0, sweep = 0;
+                RadialGeometry(item, center, start, sweep);
+                const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / 2)));
+                const Vector2 c = Corner(item, center.x, center.y);
+                glBegin(GL_TRIANGLE_FAN);
+                glVertex2f(c.x, c.y);
+                for (int i = 0; i <= steps; ++i) {
+                    const Vector2 uv = ToEdge(center, start + sweep * static_cast<float>(i) / steps);
+                    const Vector2 p = Corner(item, uv.x, uv.y);
+                    glVertex2f(p.x, p.y);
+                }
+                glEnd();
+                break;
+            }
+            case UiDrawKind::Text: {
+                // Texts are laid out upright in the box around their corners.
+                float x0 = item.corners[0].x, x1 = x0, y0 = item.corners[0].y, y1 = y0;
+                for (const Vector2& c : item.corners) {
+                    x0 = std::min(x0, c.x);
+                    x1 = std::max(x1, c.x);
+                    y0 = std::min(y0, c.y);
+                    y1 = std::max(y1, c.y);
+                }
+                glyphPixels.clear();
+                float size = 0;
+                BitmapFont::Layout(item.text, Rect(x0, y0, x1 - x0, y1 - y0), item.fontPixels, item.alignment,
+                                   glyphPixels, size);
+                glBegin(GL_QUADS);
+                for (const BitmapFont::Pixel& p : glyphPixels) {
+                    glVertex2f(p.x, p.y);
+                    glVertex2f(p.x, p.y + size);
+                    glVertex2f(p.x + size, p.y + size);
+                    glVertex2f(p.x + size, p.y);
+                }
+                glEnd();
+                break;
+            }
+        }
+    }
+    glDisable(GL_BLEND);
+}
+
+}  // namespace engine
