@@ -5,6 +5,8 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/RegisterAudioTypes.h"
 #include "engine/input/InputFeed.h"
+#include "engine/physics/RegisterPhysicsTypes.h"
+#include "engine/render/RegisterRenderTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "game/data/GameDataTypes.h"
 #include "game/manager/GameManagerTypes.h"
@@ -22,6 +24,8 @@ void RegisterAllGameTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
     engine::RegisterAnimationTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterRenderTypes();
     KilnExtension::RegisterKilnCommonTypes();
     KilnExtension::RegisterKilnDatasTypes();
     KilnExtension::RegisterKilnExtensionsTypes();

@@ -114,7 +114,7 @@ std::string HelpText() {
     return UsageLine() +
            "\n"
            "\n"
-           "  --headless       run without a window (the only mode of this build)\n"
+           "  --headless       run without a window (also the fallback without a display)\n"
            "  --seconds S      simulate S seconds of frames, then quit cleanly\n"
            "  --frames N       simulate N frames, then quit cleanly\n"
            "                   (without either, run in real time until interrupted)\n"

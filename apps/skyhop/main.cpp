@@ -19,10 +19,17 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/WallClock.h"
 #include "engine/input/InputFeed.h"
 #include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/GameTypes.h"
+
+#ifdef SKYHOP_HAS_WINDOW
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/render/window/Window.h"
+#endif
 #include "kiln/common/GameExtensions.h"
 
 namespace {
@@ -68,9 +75,35 @@ int main(int argc, char** argv) {
         engine::Debug::LogError("Cannot create the save folder " + saveDir + ": " + ec.message());
         return 1;
     }
+#ifdef SKYHOP_HAS_WINDOW
+    // A window when asked for and possible; the headless loop otherwise.
+    std::unique_ptr<engine::Window> window;
+    if (!options.headless) {
+        window = std::make_unique<engine::Window>();
+        std::string windowError;
+        if (!window->Open(engine::WindowSettings{}, windowError)) {
+            engine::Debug::Log("No window (" + windowError + "): running headless");
+            window.reset();
+        } else {
+            std::string audioError;
+            if (auto device = engine::CreateSdlAudioBackend(audioError))
+                engine::AudioSystem::SetBackend(std::move(device));
+            else
+                engine::Debug::LogWarning("No audio device (" + audioError + "): playing silently");
+        }
+    }
+    const bool windowed = window != nullptr;
+#else
     if (!options.headless) engine::Debug::Log("No window backend in this build: running headless");
+    const bool windowed = false;
+#endif
 
-    engine::Loop loop(std::make_unique<engine::ManualClock>(1.0 / options.fps));
+    std::unique_ptr<engine::IClock> clock;
+    if (windowed)
+        clock = std::make_unique<engine::WallClock>();
+    else
+        clock = std::make_unique<engine::ManualClock>(1.0 / options.fps);
+    engine::Loop loop(std::move(clock));
     engine::Application::SetPersistentDataPath(saveDir);
     engine::Application::SetDataPath(contentDir);
     engine::Resources::SetRoot(contentDir);
@@ -105,6 +138,14 @@ int main(int argc, char** argv) {
     const auto begin = std::chrono::steady_clock::now();
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (stopRequested || engine::Application::quitRequested()) break;
+#ifdef SKYHOP_HAS_WINDOW
+        // The window paces itself (vsync) and its frames take their length from the wall clock.
+        if (windowed) {
+            if (!window->PumpEvents()) break;
+            loop.Step();
+            continue;
+        }
+#endif
         loop.Step();
         progressLog.Update();
         // An open-ended run keeps to real time; a counted run is simulated as fast as it goes.
