@@ -8,8 +8,12 @@
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/render/RegisterRenderTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
+#include "game/camera/GameCameraTypes.h"
 #include "game/data/GameDataTypes.h"
+#include "game/input/GameInputTypes.h"
+#include "game/interactable/RegisterGameInteractableTypes.h"
 #include "game/manager/GameManagerTypes.h"
+#include "game/player/RegisterGamePlayerTypes.h"
 #include "kiln/animations/KilnAnimationTypes.h"
 #include "kiln/audio/KilnAudioTypes.h"
 #include "kiln/common/KilnCommonTypes.h"
@@ -36,4 +40,8 @@ void RegisterAllGameTypes() {
     API::RegisterApiTypes();
     RegisterGameDataTypes();
     RegisterGameManagerTypes();
+    RegisterGamePlayerTypes();
+    RegisterGameInputTypes();
+    RegisterGameCameraTypes();
+    RegisterGameInteractableTypes();
 }

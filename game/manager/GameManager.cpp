@@ -4,10 +4,18 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/manager/DataManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerGraphic.h"
 
 void GameManager::OnUpdateSkin(SkinData* skin) {
     if (skin == nullptr) return;
-    // The player module joins here: Player.Graphic.ChangeModel(skin).
+    if (PlayerController* player = Player.get())
+        if (PlayerGraphic* graphic = player->Graphic()) graphic->ChangeModel(skin);
+}
+
+void GameManager::Reflect(engine::Reflector& r) {
+    Singleton::Reflect(r);
+    r.Field("Player", Player);
 }
 
 void GameManager::Start() {

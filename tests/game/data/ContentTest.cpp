@@ -9,21 +9,19 @@
 #include "engine/assets/Resources.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/data/DoubleJumpBooster.h"
-#include "game/data/GameDataTypes.h"
+#include "game/GameTypes.h"
 #include "game/data/ListShopData.h"
 #include "game/data/ListWorldData.h"
 #include "game/data/SkinData.h"
 #include "game/data/VehicleBooster.h"
-#include "kiln/datas/KilnDatasTypes.h"
 
 namespace {
 
 class ContentTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        engine::RegisterAssetTypes();
-        KilnExtension::RegisterKilnDatasTypes();
-        RegisterGameDataTypes();
+        // Records reference templates (skin models, vehicles), which may name any class.
+        RegisterAllGameTypes();
     }
     void SetUp() override {
         engine::PlayerPrefs::DeleteAll();
