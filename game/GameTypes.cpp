@@ -9,11 +9,14 @@
 #include "engine/render/RegisterRenderTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "game/camera/GameCameraTypes.h"
+#include "game/checkpoint/GameCheckpointTypes.h"
 #include "game/data/GameDataTypes.h"
+#include "game/gameplay/GameGameplayTypes.h"
 #include "game/input/GameInputTypes.h"
 #include "game/interactable/RegisterGameInteractableTypes.h"
 #include "game/manager/GameManagerTypes.h"
 #include "game/player/RegisterGamePlayerTypes.h"
+#include "game/ui/GameUiTypes.h"
 #include "kiln/animations/KilnAnimationTypes.h"
 #include "kiln/audio/KilnAudioTypes.h"
 #include "kiln/common/KilnCommonTypes.h"
@@ -44,4 +47,7 @@ void RegisterAllGameTypes() {
     RegisterGameInputTypes();
     RegisterGameCameraTypes();
     RegisterGameInteractableTypes();
+    RegisterGameCheckpointTypes();
+    RegisterGameGameplayTypes();
+    RegisterGameUiTypes();
 }

@@ -81,6 +81,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return false;
             }
             options.contentDir = text;
+        } else if (arg == "--screenshot") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--screenshot takes a file";
+                return false;
+            }
+            options.screenshot = text;
         } else if (arg == "--seed") {
             if (!value(text)) return false;
             long long seed = 0;
@@ -107,7 +114,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 std::string UsageLine() {
     return "usage: skyhop [--headless] [--seconds S | --frames N] [--fps F] [--save-dir DIR] [--content DIR] "
-           "[--seed N] [--help]";
+           "[--seed N] [--screenshot FILE] [--help]";
 }
 
 std::string HelpText() {
@@ -123,6 +130,7 @@ std::string HelpText() {
            "                   or ~/.local/share/skyhop; created when missing)\n"
            "  --content DIR    the content folder (default: the source tree's content/)\n"
            "  --seed N         seed of the random source, for repeatable runs\n"
+           "  --screenshot F   with a window and --frames/--seconds, save the last frame as a BMP\n"
            "  --help           this text\n";
 }
 

@@ -13,6 +13,7 @@ struct Options {
     double fps = 60;         // frames per simulated second of the headless loop, > 0
     std::string saveDir;     // empty: the platform's data folder
     std::string contentDir;  // empty: DefaultContentDir
+    std::string screenshot;  // windowed counted runs: the last frame is written here (BMP)
     bool hasSeed = false;
     std::uint32_t seed = 0;
 };

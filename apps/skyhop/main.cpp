@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
         // The window paces itself (vsync) and its frames take their length from the wall clock.
         if (windowed) {
             if (!window->PumpEvents()) break;
+            if (!options.screenshot.empty() && frame + 1 == options.frames)
+                window->RequestScreenshot(options.screenshot);
             loop.Step();
             continue;
         }

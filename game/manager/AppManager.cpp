@@ -2,6 +2,9 @@
 
 #include "api/ads/AdManager.h"
 #include "engine/assets/Reflector.h"
+// Only the header's inline singleton access and public flag are used: no link dependency on the
+// gameplay module, which itself builds on this one.
+#include "game/gameplay/IslandManager.h"
 
 void AppManager::ShowFull(const std::string& placement, std::function<void()> finish) {
     if (auto* ads = API::Ads::AdManager::Ins()) {
@@ -12,10 +15,15 @@ void AppManager::ShowFull(const std::string& placement, std::function<void()> fi
     if (finish) finish();
 }
 
+bool AppManager::IsWorldReady() {
+    IslandManager* islands = IslandManager::Ins();
+    return islands != nullptr && islands->IsInitilized;
+}
+
 void AppManager::Start() {
     // The screens and the music join here: open LoadingGUI through GUIController with the wait
-    // condition IslandManager.IsInitilized; when it closes, open HomeGUI and switch the
-    // background music to bgm (AudioManager.ChangeBGMusic(bgm, false)).
+    // condition IsWorldReady; when it closes, open HomeGUI and switch the background music to
+    // bgm (AudioManager.ChangeBGMusic(bgm, false)).
 }
 
 void AppManager::Reflect(engine::Reflector& r) {

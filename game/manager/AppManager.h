@@ -15,6 +15,10 @@ public:
     // An interstitial ad for `placement`, then `finish` (may be empty).
     void ShowFull(const std::string& placement, std::function<void()> finish);
 
+    // The loading screen's wait condition: the island manager has loaded the standing world and
+    // placed the player on the standing land (IslandManager.IsInitilized).
+    static bool IsWorldReady();
+
     void Start() override;
     void Reflect(engine::Reflector& r) override;
 };

@@ -1,0 +1,58 @@
+// The CPU cost of a world load per land: destroying the old lands, loading and placing the new
+// ones with their obstacles, and the physics step that takes them in. The authored waits (0.1 s
+// per land, 0.5 s around the load) are game time, not work: each frame here lasts long enough
+// for a wait to pass, so only the frames' work is measured.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Time.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/data/ListWorldData.h"
+#include "game/gameplay/IslandManager.h"
+#include "tests/game/gameplay/RegisterGameTypes.h"
+
+namespace {
+
+// state.range(0): 1 parses the templates again for every load (nothing cached), 0 reuses them.
+void BM_WorldLoadPerLand(benchmark::State& state) {
+    const bool cold = state.range(0) != 0;
+    islandtest::RegisterEverything();
+    engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+    engine::PlayerPrefs::DeleteAll();
+    engine::Loop loop;
+    engine::Time::SetMaximumDeltaTime(0.6f);
+    engine::Time::SetFixedDeltaTime(0.6f);
+    auto worlds = engine::Resources::Load<ListWorldData>("Datas/_List/Worlds");
+    WorldDatas* world = worlds->Datas[1].get();
+    auto* islands = engine::GameObject::Create("Island Manager")->AddComponent<IslandManager>();
+    const auto lands = static_cast<double>(world->Datas.size());
+
+    // Warm the template cache and the pools.
+    islands->Load(world, false, nullptr);
+    loop.RunUntil([islands] { return !islands->IsLoading(); }, 200, 0.6f);
+
+    std::size_t placed = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            engine::Resources::UnloadUnusedAssets();
+            state.ResumeTiming();
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        islands->Load(world, false, nullptr);
+        loop.RunUntil([islands] { return !islands->IsLoading(); }, 200, 0.6f);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(spent.count() / lands);
+        placed = islands->Lands().size();
+    }
+    state.counters["lands"] = static_cast<double>(placed);
+    loop.Reset();
+    engine::Resources::ClearCache();
+}
+BENCHMARK(BM_WorldLoadPerLand)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

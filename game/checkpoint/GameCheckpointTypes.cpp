@@ -1,0 +1,8 @@
+#include "game/checkpoint/GameCheckpointTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "game/checkpoint/PlayerEnterTrigger.h"
+
+void RegisterGameCheckpointTypes() {
+    engine::TypeRegistry::Register<PlayerEnterTrigger>("PlayerEnterTrigger");
+}

@@ -1,0 +1,323 @@
+// The content check: every catalogue and template under content/ loads with every reference
+// resolved; the world catalogue keeps the invariants the game relies on; every land of the
+// catalogue has its template with its record, trigger and start point, its music and its world's
+// sky; and the climb of every world can be made with the authored character's normal jump. A
+// fault names the file and the place in it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/checkpoint/PlayerEnterTrigger.h"
+#include "game/data/ListShopData.h"
+#include "game/data/ListWorldData.h"
+#include "game/gameplay/Island.h"
+#include "game/player/PlayerController.h"
+#include "tests/game/gameplay/IslandTestScene.h"
+
+namespace {
+
+std::string Fmt(const char* format, double a, double b) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+std::string Fmt(const char* format, double a, double b, double c) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+class ContentCheck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { islandtest::RegisterEverything(); }
+    void SetUp() override {
+        engine::PlayerPrefs::DeleteAll();
+        engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+        worlds = engine::Resources::Load<ListWorldData>("Datas/_List/Worlds");
+        skins = engine::Resources::Load<ListShopData>("Datas/_List/Skins");
+        ASSERT_NE(worlds, nullptr);
+        ASSERT_NE(skins, nullptr);
+    }
+    void TearDown() override {
+        loop.Reset();
+        worlds.reset();
+        skins.reset();
+        engine::Resources::ClearCache();
+        engine::PlayerPrefs::DeleteAll();
+    }
+
+    static std::string FileOf(const engine::Object* asset) {
+        return engine::Resources::PathOf(asset) + ".json";
+    }
+
+    // The land's template at the land's authored pose, as the island manager places it.
+    Island* PlaceLand(const IslandData* land) {
+        auto landTemplate = engine::Resources::LoadTemplate(land->TemplatePath());
+        if (!landTemplate) return nullptr;
+        Island* island = engine::Instantiate<Island>(landTemplate);
+        if (island == nullptr) return nullptr;
+        island->transform()->SetPosition(land->ScenePosition);
+        island->transform()->SetRotation(engine::Quaternion::Euler(land->SceneEulerAngles));
+        return island;
+    }
+
+    engine::Loop loop;
+    std::shared_ptr<ListWorldData> worlds;
+    std::shared_ptr<ListShopData> skins;
+};
+
+TEST_F(ContentCheck, EveryCatalogueAndTemplateLoadsWithItsReferences) {
+    std::vector<std::string> errors;
+    int files = 0;
+    for (const char* folder : {"Datas", "Islands", "Surfaces", "GUI", "Materials/Skies", "Materials/Lands"})
+        files += engine::Resources::ValidateAll(folder, errors);
+    EXPECT_GE(files, 40);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+TEST_F(ContentCheck, WorldCatalogueKeepsTheInvariantsOfTheGame) {
+    std::vector<std::string> faults;
+    const std::string catalogue = FileOf(worlds.get());
+    if (worlds->Datas.empty()) faults.push_back(catalogue + ": /fields/Datas: no world");
+    if (skins->Datas.empty()) faults.push_back(FileOf(skins.get()) + ": /fields/Datas: no item");
+    if (!skins->Datas.empty()) {
+        ShopData* first = skins->Datas[0].get();
+        if (first == nullptr || !first->DefaultUnlocked || !first->DefaultOwned)
+            faults.push_back(FileOf(skins.get()) +
+                             ": /fields/Datas/0: the first item must be unlocked and owned");
+    }
+    std::set<std::string> shopIDs;
+    for (const auto& item : skins->Datas)
+        if (item) shopIDs.insert(item->ID);
+    std::set<std::string> landIDs;
+    for (std::size_t w = 0; w < worlds->Datas.size(); ++w) {
+        WorldDatas* world = worlds->Datas[w].get();
+        if (world == nullptr) {
+            faults.push_back(catalogue + ": /fields/Datas/" + std::to_string(w) + ": does not load");
+            continue;
+        }
+        if (world->Datas.empty()) faults.push_back(FileOf(world) + ": /fields/Datas: no land");
+        for (std::size_t l = 0; l < world->Datas.size(); ++l) {
+            IslandData* land = world->Datas[l].get();
+            const std::string place = FileOf(world) + ": /fields/Datas/" + std::to_string(l);
+            if (land == nullptr) {
+                faults.push_back(place + ": does not load");
+                continue;
+            }
+            if (!landIDs.insert(land->ID).second)
+                faults.push_back(place + ": land ID \"" + land->ID + "\" used twice");
+            if (shopIDs.count(land->ID))
+                faults.push_back(place + ": land ID \"" + land->ID + "\" is a shop item's");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(ContentCheck, EveryLandHasItsTemplateTriggerStartPointMusicAndSky) {
+    std::vector<std::string> faults;
+    for (const auto& worldRef : worlds->Datas) {
+        WorldDatas* world = worldRef.get();
+        ASSERT_NE(world, nullptr);
+        if (world->Skybox.empty() || !engine::Resources::Load<engine::Material>(world->Skybox))
+            faults.push_back(FileOf(world) + ": /fields/Skybox: no sky material at \"" + world->Skybox +
+                             "\"");
+        const std::string surface = "Surfaces/Surface " + world->Name;
+        if (world->HasSurface && !engine::Resources::LoadTemplate(surface))
+            faults.push_back(FileOf(world) + ": /fields/Name: HasSurface is set but there is no \"" +
+                             surface + "\"");
+
+        for (const auto& landRef : world->Datas) {
+            IslandData* land = landRef.get();
+            ASSERT_NE(land, nullptr);
+            const std::string record = FileOf(land);
+            if (land->BgMusic.empty() || !engine::Resources::Load<engine::AudioClip>(land->BgMusic))
+                faults.push_back(record + ": /fields/BgMusic: no audio clip at \"" + land->BgMusic + "\"");
+            const std::string file = land->TemplatePath() + ".json";
+            auto landTemplate = engine::Resources::LoadTemplate(land->TemplatePath());
+            if (!landTemplate) {
+                faults.push_back(file + ": missing or does not load (the template of " + record + ")");
+                continue;
+            }
+            if (!landTemplate->RootHas("Island")) {
+                faults.push_back(file + ": /template/components: the root has no Island");
+                continue;
+            }
+            Island* island = PlaceLand(land);
+            ASSERT_NE(island, nullptr) << file;
+            if (island->Data() != land)
+                faults.push_back(file + ": /template/components/Island/data: names \"" + island->data.path() +
+                                 "\", not " + engine::Resources::PathOf(land));
+            engine::Transform* start = island->PlayerStartPosition();
+            if (start == nullptr)
+                faults.push_back(file + ": /template/components/Island/playerStartPosition: none");
+            PlayerEnterTrigger* trigger = island->trigger.get();
+            auto* volume = trigger ? trigger->GetComponent<engine::Collider>() : nullptr;
+            if (trigger == nullptr) {
+                faults.push_back(file + ": /template/components/Island/trigger: none");
+            } else if (volume == nullptr || !volume->isTrigger()) {
+                faults.push_back(file + ": " + trigger->name() +
+                                 ": the trigger object needs a trigger collider");
+            } else if (start != nullptr && !volume->bounds().Contains(start->position())) {
+                faults.push_back(file + ": Start Point: outside the land's trigger volume");
+            }
+            engine::Object::DestroyImmediate(island->gameObject());
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(ContentCheck, EveryObstacleKindStandsOnSomeLand) {
+    const std::filesystem::path content = SKYHOP_SOURCE_DIR "/content";
+    std::string lands;
+    for (const auto& worldRef : worlds->Datas)
+        for (const auto& landRef : worldRef->Datas) {
+            std::ifstream in(content / (landRef->TemplatePath() + ".json"));
+            std::stringstream text;
+            text << in.rdbuf();
+            lands += text.str();
+        }
+    int kinds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(content / "Prefabs" / "Obstacles")) {
+        if (entry.path().extension() != ".json") continue;
+        ++kinds;
+        const std::string path = "\"Prefabs/Obstacles/" + entry.path().stem().string() + "\"";
+        EXPECT_NE(lands.find(path), std::string::npos) << path << " is placed on no land";
+    }
+    EXPECT_GE(kinds, 10);
+}
+
+// The authored character's normal jump, measured: standing on flat ground, it runs forward at full
+// stick and jumps once; the path of its feet is recorded step by step until it lands.
+struct MeasuredJump {
+    float apex = 0;                        // [m] above the take-off
+    std::vector<engine::Vector2> descent;  // (distance run, height) after the apex [m]
+    // How far the jump has carried when it comes down to `rise` above the take-off [m].
+    float Reach(float rise) const {
+        for (const engine::Vector2& at : descent)
+            if (at.y <= rise) return at.x;
+        return 0;
+    }
+};
+
+// Each platform of a world's climb, in order: a land's start pad, its steps, then the next land's
+// start pad; the last land climbs on to its summit. The measured jump must clear every gap with a
+// margin: the rise within 80 % of its apex, the gap within 80 % of its reach at that rise.
+TEST_F(ContentCheck, EveryClimbCanBeMadeWithTheAuthoredNormalJump) {
+    MeasuredJump jump;
+    {
+        auto* ground = engine::GameObject::Create("Flat Ground");
+        ground->AddComponent<engine::BoxCollider>()->SetSize({400, 1, 400});
+        ground->transform()->SetPosition({0, -0.5f, 0});
+        auto playerTemplate = engine::Resources::LoadTemplate("Prefabs/Player");
+        ASSERT_NE(playerTemplate, nullptr);
+        auto* player = engine::Instantiate<PlayerController>(playerTemplate, engine::Vector3(0, 1.1f, 0),
+                                                             engine::Quaternion::identity());
+        ASSERT_NE(player, nullptr);
+        player->SetIsActivated(true);
+        loop.Run(60, 0.02f);
+        ASSERT_TRUE(player->IsGrounded());
+        const engine::Vector3 takeOff = player->transform()->position();
+        player->ChangeInput({0, 1});
+        player->Jump();
+        bool left = false;
+        for (int frame = 0; frame < 500; ++frame) {
+            loop.Step(0.02f);
+            const engine::Vector3 at = player->transform()->position() - takeOff;
+            if (at.y > jump.apex) {
+                jump.apex = at.y;
+                jump.descent.clear();
+            } else {
+                jump.descent.push_back({std::hypot(at.x, at.z), at.y});
+            }
+            left = left || !player->IsGrounded();
+            if (left && player->IsGrounded()) break;
+        }
+        ASSERT_TRUE(left) << "the jump never left the ground";
+        ASSERT_GT(jump.apex, 0.5f);
+        engine::Object::DestroyImmediate(player->gameObject());
+        engine::Object::DestroyImmediate(ground);
+    }
+
+    std::vector<std::string> faults;
+    int gaps = 0;
+    for (const auto& worldRef : worlds->Datas) {
+        struct Platform {
+            std::string file, name;
+            engine::Collider* collider;
+        };
+        std::vector<Platform> chain;
+        std::vector<engine::GameObject*> placed;
+        for (const auto& landRef : worldRef->Datas) {
+            Island* island = PlaceLand(landRef.get());
+            ASSERT_NE(island, nullptr) << landRef->TemplatePath();
+            placed.push_back(island->gameObject());
+            const std::string file = landRef->TemplatePath() + ".json";
+            engine::Transform* pad = island->transform()->Find("Start Pad");
+            engine::Transform* climb = island->transform()->Find("Climb");
+            if (pad == nullptr || climb == nullptr) {
+                faults.push_back(file + ": needs \"Start Pad\" and \"Climb\"");
+                continue;
+            }
+            chain.push_back({file, "Start Pad", pad->GetComponent<engine::Collider>()});
+            for (int i = 0; i < climb->childCount(); ++i) {
+                engine::Transform* step = climb->GetChild(i);
+                chain.push_back(
+                    {file, "Climb/" + step->gameObject()->name(), step->GetComponent<engine::Collider>()});
+            }
+        }
+        loop.Step();  // the colliders join the physics world
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+            const Platform& from = chain[i];
+            const Platform& to = chain[i + 1];
+            if (from.collider == nullptr || to.collider == nullptr) {
+                faults.push_back((from.collider ? to.file + ": " + to.name : from.file + ": " + from.name) +
+                                 ": a platform of the climb needs a collider");
+                continue;
+            }
+            // The nearest points of the two shapes, by alternating projections (both are convex).
+            engine::Vector3 p = from.collider->bounds().center(), q = to.collider->bounds().center();
+            for (int k = 0; k < 16; ++k) {
+                p = from.collider->ClosestPoint(q);
+                q = to.collider->ClosestPoint(p);
+            }
+            const float gap = std::hypot(q.x - p.x, q.z - p.z);
+            const float rise = to.collider->bounds().max().y - from.collider->bounds().max().y;
+            ++gaps;
+            if (rise > 0.8f * jump.apex) {
+                faults.push_back(
+                    to.file + ": " + to.name +
+                    Fmt(": %.2f m above the platform before; the jump's apex is %.2f m", rise, jump.apex));
+            } else if (const float reach = jump.Reach(std::max(0.0f, rise)); gap > 0.8f * reach) {
+                // A lower platform is no harder than one at the same height.
+                faults.push_back(
+                    to.file + ": " + to.name +
+                    Fmt(": %.2f m gap with a %.2f m rise; the jump carries %.2f m", gap, rise, reach));
+            }
+        }
+        for (engine::GameObject* land : placed) engine::Object::DestroyImmediate(land);
+    }
+    EXPECT_GT(gaps, 40);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Writes the land templates (content/Islands/) and world surfaces (content/Surfaces/) from the
+world catalogue: each land's start pad at the land's origin, a climb of steps from it to the next
+land's pad (worked out in the land's own frame from both lands' authored poses), the trigger
+volume, the start and end points, anchors and the obstacles placed on rest pads.
+
+Run from the repository root after changing land positions or the character's jump:
+    python3 tools/make_lands.py
+The content check (test_game_content) verifies every gap against the authored jump."""
+
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+CONTENT = os.path.join(ROOT, "content")
+
+STEP = 3.0          # step side [m]
+STEP_THICK = 0.8    # step thickness [m]
+PAD = 8.0           # start pad side [m]; big lands get BIG_PAD
+BIG_PAD = 12.0
+PAD_THICK = 1.0
+MAX_GAP = 3.0       # largest edge-to-edge gap between two platforms [m]
+MAX_RISE = 1.8      # largest rise from one platform's top to the next [m]
+ZIGZAG = 1.0        # sideways offset of alternate steps [m]
+START_HEIGHT = 1.1  # start point above the pad's top: the character's pivot is its capsule centre [m]
+SUMMIT_RUN = 24.0   # the last land of a world climbs on to a summit this far ahead [m]
+SUMMIT_RISE = 5.0
+
+STYLE = {
+    "world_1": {"pad": "Materials/Lands/Meadow Grass", "base": "Materials/Lands/Meadow Soil",
+                "step": "Materials/Lands/Meadow Step", "ground": "Materials/Lands/Meadow Ground"},
+    "world_2": {"pad": "Materials/Lands/Peaks Snow", "base": "Materials/Lands/Peaks Rock",
+                "step": "Materials/Lands/Peaks Step", "ground": "Materials/Lands/Peaks Ground"},
+}
+SUMMIT_MATERIAL = "Materials/Lands/Summit"
+
+# Obstacles by land, placed beside the climbing line so the climb itself stays clear:
+#   (template under Prefabs/Obstacles/, anchor, along, side, up, turn)
+# anchor: "pad" (the start pad's top), "ground" (the world's ground below the land), or a step
+# number (that step's top); along / side: metres along the climb and to its right; up: metres
+# above the anchor; turn: degrees from the climbing direction.
+OBSTACLES = {
+    "Land 1": [("Trampoline", "pad", -2.0, 2.5, 0, 0),
+               ("DisappearObject", 1, 0, 0, 1.4, 0), ("DisappearObject", 2, 0, 0, 1.4, 0),
+               ("DisappearObject", 3, 0, 0, 1.4, 0)],
+    "Land 2": [("Glass", 3, 0, -3.6, 0.1, 0), ("MovingPlatform", "pad", 0, -6.5, 0.3, -90)],
+    "Land 3": [("RotatingObject", "pad", -1.0, 3.2, 0.125, 0), ("Swiper", "pad", 3.5, -4.5, 0, 0)],
+    "Land 4": [("WindZoneArea", "pad", 0, -2.5, 0, 0), ("Bubble", 2, 0, 3.5, 1.5, 0)],
+    "Land 5": [("DeadWater", "ground", 0, -16.0, 0.05, 0), ("Telegate", "ground", -2.0, 9.0, 0, 90),
+               ("WaterFlow", "ground", 10.0, 8.0, 0, 0)],
+    "Land 6": [("Bomb", "pad", -2.0, 2.5, 0.5, 0), ("DisappearObject", 2, 0, 0, 1.4, 0),
+               ("DisappearObject", 4, 0, 0, 1.4, 0)],
+    "Land 7": [("Shooter", "pad", -5.0, 0, 0, 0), ("ShakingPlatform", 2, 0, 3.6, 0.25, 0)],
+    "Land 8": [("Vehicle", "pad", -1.5, 2.5, 0.25, 0), ("Glass", 4, 0, -3.6, 0.1, 0)],
+    "Land 9": [("Trampoline", "pad", -2.0, -2.5, 0, 0), ("Bubble", 3, 0, -3.5, 1.5, 0)],
+}
+GROUND_TOP = -0.5  # world height of the surfaces' ground [m]
+
+
+def load(path):
+    with open(os.path.join(CONTENT, path + ".json")) as f:
+        return json.load(f)
+
+
+def rot_y(v, deg):
+    """Rotates (x, z) by a yaw of `deg` degrees as the engine does (z toward x)."""
+    a = math.radians(deg)
+    x, z = v
+    return (x * math.cos(a) + z * math.sin(a), -x * math.sin(a) + z * math.cos(a))
+
+
+def yaw_of(v):
+    return math.degrees(math.atan2(v[0], v[1]))
+
+
+def r3(v):
+    return [round(c, 3) for c in v]
+
+
+def box(name, pos, scale, material, yaw=0.0, collider=True, extra=None):
+    comps = []
+    if collider:
+        comps.append({"class": "BoxCollider"})
+    comps.append({"class": "MeshFilter", "fields": {"mesh": "Cube"}})
+    comps.append({"class": "MeshRenderer", "fields": {"materials": [material]}})
+    node = {"name": name, "localPosition": r3(pos), "localScale": r3(scale), "components": comps}
+    if yaw:
+        node["localRotation"] = [0, round(yaw, 3), 0]
+    if extra:
+        node.update(extra)
+    return node
+
+
+def edge_along(half, u):
+    """Distance from a square's centre to its edge along the unit direction u (square's frame)."""
+    return half / max(abs(u[0]), abs(u[1]), 1e-6)
+
+
+def climb(d_xz, dy, start_half, end_half, rest_at=None):
+    """Step centres (t along the line, lateral, top) from a pad to the next one."""
+    length = math.hypot(*d_xz)
+    free = length - start_half - end_half
+    k = max(math.ceil((free - MAX_GAP) / (STEP + MAX_GAP)), math.ceil(dy / MAX_RISE) - 1, 1)
+    gap = (free - k * STEP) / (k + 1)
+    while gap < 0.6 and k > 1:
+        k -= 1
+        gap = (free - k * STEP) / (k + 1)
+    steps = []
+    for j in range(k):
+        t = start_half + gap * (j + 1) + STEP * (j + 0.5)
+        lateral = ZIGZAG if j % 2 == 0 else -ZIGZAG
+        steps.append((t, lateral, dy * (j + 1) / (k + 1)))
+    return steps, gap
+
+
+def land_template(world, index, lands, records, surface_box):
+    rec = records[index]
+    f = rec["fields"]
+    name = rec["_name"]
+    pos = f["ScenePosition"]
+    yaw = f["SceneEulerAngles"][1]
+    big = f.get("IsBigLand", False)
+    half = (BIG_PAD if big else PAD) / 2
+    style = STYLE[world["fields"]["ID"]]
+    first = index == 0
+    last = index == len(records) - 1
+
+    if not last:
+        nxt = records[index + 1]["fields"]
+        npos = nxt["ScenePosition"]
+        nyaw = nxt["SceneEulerAngles"][1]
+        nhalf = (BIG_PAD if nxt.get("IsBigLand", False) else PAD) / 2
+        d = rot_y((npos[0] - pos[0], npos[2] - pos[2]), -yaw)
+        dy = npos[1] - pos[1]
+        u = (d[0] / math.hypot(*d), d[1] / math.hypot(*d))
+        back = rot_y((-u[0], -u[1]), yaw - nyaw)  # toward this land, in the next land's frame
+        start_edge = edge_along(half, u)
+        end_edge = edge_along(nhalf, back)
+    else:
+        # On to the summit, carrying on in the direction the world climbs.
+        prev = records[index - 1]["fields"]["ScenePosition"]
+        d = rot_y((pos[0] - prev[0], pos[2] - prev[2]), -yaw)
+        u = (d[0] / math.hypot(*d), d[1] / math.hypot(*d))
+        d = (u[0] * SUMMIT_RUN, u[1] * SUMMIT_RUN)
+        dy = SUMMIT_RISE
+        start_edge = edge_along(half, u)
+        end_edge = 3.0
+    facing = yaw_of(u)
+    perp = (u[1], -u[0])
+    steps, _ = climb(d, dy, start_edge, end_edge)
+
+    children = [
+        box("Start Pad", (0, -PAD_THICK / 2, 0), (2 * half, PAD_THICK, 2 * half), style["pad"]),
+        box("Pad Base", (0, -PAD_THICK - 1.0, 0), (2 * half * 0.8, 2.0, 2 * half * 0.8), style["base"]),
+        {"name": "Start Point", "localPosition": [0, START_HEIGHT, 0], "localRotation": [0, round(facing, 3), 0]},
+    ]
+    climb_nodes = []
+    for j, (t, lat, top) in enumerate(steps):
+        c = (u[0] * t + perp[0] * lat, u[1] * t + perp[1] * lat)
+        climb_nodes.append(box("Step %d" % (j + 1), (c[0], top - STEP_THICK / 2, c[1]),
+                               (STEP, STEP_THICK, STEP), style["step"], yaw=facing))
+    if last:
+        c = (u[0] * (math.hypot(*d) + 0.0), u[1] * (math.hypot(*d) + 0.0))
+        climb_nodes.append(box("Summit", (c[0], dy - PAD_THICK / 2, c[1]), (6, PAD_THICK, 6), SUMMIT_MATERIAL,
+                               yaw=facing))
+        children.append({"name": "End Point", "localPosition": r3((c[0] - u[0] * 1.5, dy + START_HEIGHT,
+                                                                     c[1] - u[1] * 1.5)),
+                         "localRotation": [0, round(facing + 180, 3), 0]})
+    children.append({"name": "Climb", "children": climb_nodes})
+
+    # The trigger covers the start pad; the first land's also covers the world's ground, so a fall
+    # onto the surface counts as being back on the first land.
+    if first and surface_box is not None:
+        (cx, cz, sx, sz) = surface_box
+        lc = rot_y((cx - pos[0], cz - pos[2]), -yaw)
+        trigger_pos = (lc[0], 0.5 - pos[1], lc[1])
+        trigger_size = (sx, 4.0, sz)
+    else:
+        trigger_pos = (0, 2.5, 0)
+        trigger_size = (2 * half + 1, 6.0, 2 * half + 1)
+    children.append({"name": "Trigger", "localPosition": r3(trigger_pos), "components": [
+        {"class": "BoxCollider", "fields": {"isTrigger": True, "size": r3(trigger_size)}},
+        {"class": "PlayerEnterTrigger"}]})
+
+    anchors = [{"name": "Checkpoint", "localPosition": r3((-perp[0] * (half - 1.5), 0, -perp[1] * (half - 1.5)))}]
+    if last:
+        anchors.append({"name": "Next Gate", "localPosition": r3((u[0] * math.hypot(*d), dy, u[1] * math.hypot(*d)))})
+    if first and world["fields"]["ID"] != "world_1":
+        anchors.append({"name": "Previous Gate", "localPosition": r3((-u[0] * (half - 1.5), 0, -u[1] * (half - 1.5)))})
+    children.append({"name": "Anchors", "children": anchors})
+
+    obstacles = []
+    for n, (prefab, anchor, along, side, up, turn) in enumerate(OBSTACLES.get(name, [])):
+        if anchor == "pad":
+            base, top = (0.0, 0.0), 0.0
+        elif anchor == "ground":
+            base, top = (0.0, 0.0), GROUND_TOP - pos[1]
+        else:
+            t, lat, top = steps[anchor - 1]
+            base = (u[0] * t + perp[0] * lat, u[1] * t + perp[1] * lat)
+        at = (base[0] + u[0] * along + perp[0] * side, top + up, base[1] + u[1] * along + perp[1] * side)
+        obstacles.append({"template": "Prefabs/Obstacles/" + prefab, "name": "%s %d" % (prefab, n + 1),
+                          "localPosition": r3(at), "localRotation": [0, round(facing + turn, 3), 0]})
+    children.append({"name": "Obstacles", "children": obstacles})
+
+    island = {"class": "Island", "fields": {
+        "isFirstLand": first,
+        "data": "Datas/Islands/" + name,
+        "playerStartPosition": "Start Point",
+        "endPosition": "End Point" if last else None,
+        "trigger": "Trigger"}}
+    return {"template": {"name": name, "components": [island], "children": children}}
+
+
+def main():
+    catalogue = load("Datas/_List/Worlds")
+    for world_path in catalogue["fields"]["Datas"]:
+        world = load(world_path)
+        records = []
+        for land_path in world["fields"]["Datas"]:
+            rec = load(land_path)
+            rec["_name"] = os.path.basename(land_path)
+            records.append(rec)
+        xs = [r["fields"]["ScenePosition"][0] for r in records]
+        zs = [r["fields"]["ScenePosition"][2] for r in records]
+        margin = 40.0
+        surface_box = ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2 + 10,
+                       max(xs) - min(xs) + 2 * margin, max(zs) - min(zs) + 2 * margin + 20)
+        style = STYLE[world["fields"]["ID"]]
+        for i in range(len(records)):
+            t = land_template(world, i, None, records, surface_box)
+            path = os.path.join(CONTENT, "Islands", records[i]["_name"] + ".json")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                json.dump(t, f, indent=1)
+                f.write("\n")
+        if world["fields"].get("HasSurface"):
+            (cx, cz, sx, sz) = surface_box
+            surface = {"template": {"name": "Surface " + world["fields"]["Name"],
+                                    "components": [{"class": "World", "fields": {"stagePath": "Islands/"}}],
+                                    "children": [box("Ground", (cx, -1.0, cz), (sx, 1.0, sz), style["ground"])]}}
+            path = os.path.join(CONTENT, "Surfaces", "Surface " + world["fields"]["Name"] + ".json")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                json.dump(surface, f, indent=1)
+                f.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
