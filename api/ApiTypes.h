@@ -1,8 +1,9 @@
 // Registration of every publishing-service component with the engine's type registry, so scene
-// templates can name RemoteConfigManager, ApiRemoteData, AdManager and FirebaseLogger.
+// templates can name RemoteConfigManager, ApiRemoteData, AdManager, FirebaseLogger and LoadingGUI.
 #pragma once
 
 #include "api/ads/AdsTypes.h"
+#include "api/gui/ApiGuiTypes.h"
 #include "api/logevent/LogEventTypes.h"
 #include "api/remoteconfig/RemoteConfigTypes.h"
 
@@ -13,6 +14,7 @@ inline void RegisterApiTypes() {
     RemoteConfig::RegisterRemoteConfigTypes();
     Ads::RegisterAdsTypes();
     LogEvent::RegisterLogEventTypes();
+    RegisterApiGuiTypes();
 }
 
 }  // namespace API

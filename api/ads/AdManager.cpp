@@ -2,19 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "api/ads/AdName.h"
 #include "api/ads/AdSavedSettings.h"
 #include "api/ads/MyAPIExtention.h"
 #include "api/remoteconfig/RemoteConfigHelper.h"
 #include "api/remoteconfig/RemoteConfigManager.h"
-#include "api/remoteconfig/RemoteMembers.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 #include "kiln/common/KilnLogger.h"
+#include "kiln/datas/DateTime.h"
 
 namespace API::Ads {
 namespace {
@@ -25,6 +28,19 @@ auto Guarded(AdManager* manager, void (AdManager::*handler)(Args...)) {
     return [self = engine::Ref<AdManager>(manager), handler](Args... args) {
         if (AdManager* m = self.get()) (m->*handler)(args...);
     };
+}
+
+// The shortest text that reads back as the same number, without an exponent at the magnitudes of
+// seconds ("10", "0.8", "18.5").
+std::string NumberText(float value) {
+    char buf[48] = "0";
+    const float magnitude = std::fabs(value);
+    const bool exponentAllowed = magnitude >= 1e7f || (magnitude > 0 && magnitude < 1e-4f);
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value && (exponentAllowed || !std::strchr(buf, 'e'))) break;
+    }
+    return buf;
 }
 
 }  // namespace
@@ -46,7 +62,10 @@ void AdManager::SetUp() {
     AndroidConfigs.Applovin.SdkKey = ApplovinConfigs::LoadSdkKey();
     if (auto saved = AdSavedSettings::SavedSettings()) RemoteSettings = *saved;
     InitAds();
-    // The first app-open wait (WaitAOA) joins here with the app-open side.
+    // WaitAOA: the first app-open ad gets a limited time to load before the loading screen stops
+    // waiting for it.
+    timeFirstLoadAOA = engine::Time::time();
+    StartRoutine(IEWaitAOA(FirstAOATimeLimit()));
 }
 
 void AdManager::InitAds() {
@@ -74,6 +93,7 @@ void AdManager::OnSdkInitialized() {
     SetUpAppOpen();
     isAdsInited = true;
     Log("AdsInited");
+    if (std::exchange(bannerShowPending, false)) ShowBanner();
     OnInitilized.Invoke();
 }
 
@@ -164,7 +184,7 @@ bool AdManager::CanShowFull() {
 bool AdManager::CheckTimeBetweenShowFull() {
     const float elapsed = Now() - lastTimeShowFull;
     const float left = std::max(0.0f, static_cast<float>(RemoteSettings.TimeBetweenShowFull) - elapsed);
-    Log("Show full available in " + RemoteConfig::FloatText(left) + " ");
+    Log("Show full available in " + NumberText(left) + " ");
     return elapsed >= static_cast<float>(RemoteSettings.TimeBetweenShowFull);
 }
 
@@ -322,6 +342,187 @@ void AdManager::OnRewardedDisplayFailed(const std::string&, const engine::AdErro
                                         const engine::AdInfo&) {
     Log(std::string("Rewarded ad failed to display with error code: ") + engine::AdErrorCodeName(error.Code));
     LoadRewardedVideo();
+}
+
+// --- Banner ---
+
+void AdManager::SetUpBanner() {
+    if (numClickBanner >= RemoteSettings.MaxClickBanner) {
+        Log("RequestCan'tRequest");
+        return;
+    }
+    engine::IAdNetwork& sdk = engine::Services::Ads();
+    engine::AdUnitEvents& e = sdk.BannerEvents;
+    e.OnAdLoadFailedEvent += Guarded(this, &AdManager::OnBannerLoadFailed);
+    e.OnAdClickedEvent += Guarded(this, &AdManager::OnBannerClicked);
+    e.OnAdRevenuePaidEvent +=
+        [self = engine::Ref<AdManager>(this)](const std::string&, const engine::AdInfo& info) {
+            if (self) OnApplovinAdsRevenuePaid.Invoke(info);
+        };
+    const ApplovinConfigs& ids = Configs().Applovin;
+    sdk.CreateBanner(ids.BannerID, ids.BannerPosition);
+    sdk.SetBannerBackgroundColor(ids.BannerID, ids.BannerColor == BannerColor::Black
+                                                   ? engine::Color(0, 0, 0, 1)
+                                                   : engine::Color(1, 1, 1, 0));
+}
+
+void AdManager::ShowBanner() {
+    if (IsCheating) return;
+    if (!RemoteSettings.IsShowBanner) {
+        Log("Can't Show Banner");
+        return;
+    }
+    if (numClickBanner >= RemoteSettings.MaxClickBanner) {
+        Log("Can't Request Banner");
+        return;
+    }
+    if (!isAdsInited) {
+        // The banner is made at SDK start; a show asked for earlier would reach no banner.
+        bannerShowPending = true;
+        return;
+    }
+    const std::string& id = Configs().Applovin.BannerID;
+    Log("ShowBanner: " + id);
+    engine::Services::Ads().ShowBanner(id);
+}
+
+void AdManager::HideBanner() {
+    Log("Hide banner");
+    if (isAdsInited) {
+        engine::Services::Ads().HideBanner(Configs().Applovin.BannerID);
+    } else {
+        IsHideBanner = true;
+        bannerShowPending = false;
+    }
+}
+
+void AdManager::OnBannerLoadFailed(const std::string&, const engine::AdError&) {
+    Log("FailLoadBanner");
+}
+
+void AdManager::OnBannerClicked(const std::string&, const engine::AdInfo&) {
+    isAdsLeaveApp = true;
+    ++numClickBanner;
+    if (numClickBanner >= RemoteSettings.MaxClickBanner) HideBanner();
+}
+
+// --- App-open ads ---
+
+float AdManager::FirstAOATimeLimit() const {
+    const float limit = RemoteSettings.MaxTimeLoadAOAInStart;
+    return std::isfinite(limit) && limit > 0 ? limit : 0.0f;
+}
+
+engine::Routine AdManager::IEWaitAOA(float limitSeconds) {
+    co_await engine::WaitForSecondsRealtime(limitSeconds);
+    if (firstShowAOACalled) co_return;
+    Log("Cant show AOA. Time Over!");
+    isAOAShowed = true;
+    firstShowAOACalled = true;
+}
+
+void AdManager::SetUpAppOpen() {
+    engine::AdUnitEvents& e = engine::Services::Ads().AppOpenEvents;
+    e.OnAdLoadedEvent += Guarded(this, &AdManager::CheckShowFirstAOA);
+    e.OnAdLoadFailedEvent += Guarded(this, &AdManager::OnAOALoadFailed);
+    e.OnAdDisplayedEvent += Guarded(this, &AdManager::OnAOADisplayed);
+    e.OnAdDisplayFailedEvent += Guarded(this, &AdManager::OnAOADisplayFailed);
+    e.OnAdClickedEvent += Guarded(this, &AdManager::OnAOAClicked);
+    e.OnAdHiddenEvent += Guarded(this, &AdManager::OnAOAHidden);
+    e.OnAdRevenuePaidEvent +=
+        [self = engine::Ref<AdManager>(this)](const std::string&, const engine::AdInfo& info) {
+            if (self) OnApplovinAdsRevenuePaid.Invoke(info);
+        };
+    LoadAppOpen();
+}
+
+void AdManager::LoadAppOpen() {
+    const std::string& id = Configs().Applovin.AppOpenAdsID;
+    // Failed loads are retried at once: without a unit that would be a failure every frame.
+    if (id.empty()) {
+        Log("No AOA id: no app-open ad is loaded");
+        return;
+    }
+    engine::Services::Ads().LoadAppOpenAd(id);
+}
+
+bool AdManager::IsAppOpenReady() const {
+    return engine::Services::Ads().IsAppOpenAdReady(Configs().Applovin.AppOpenAdsID);
+}
+
+void AdManager::CheckShowFirstAOA(const std::string&, const engine::AdInfo&) {
+    const float now = engine::Time::time();
+    const float limit = FirstAOATimeLimit();
+    Log("Check show AOA: Total time Load: " + NumberText(now - timeFirstLoadAOA) +
+        ". Max time load: " + NumberText(limit));
+    if (firstShowAOACalled) return;
+    firstShowAOACalled = true;
+    // Game time: a load that only came in while the game stood still still counts as in time.
+    if (now > timeFirstLoadAOA + limit) {
+        Log("Skip AOA");
+        return;
+    }
+    if (!RemoteSettings.SkipAOAInFirstTimeLogin || AdSavedSettings::IsSkippedAOA()) {
+        ShowAppOpen("first_open");
+        return;
+    }
+    // The very first start shows no app-open ad; later starts do.
+    AdSavedSettings::SetIsSkippedAOA(true);
+}
+
+void AdManager::ShowAppOpen(const std::string& location, std::function<void()>) {
+    Log("Show AOA: " + location);
+    if (IsCheating || !RemoteSettings.IsShowAOA) {
+        Log(IsCheating ? "AOA not shown: the test switch is on"
+                       : "AOA not shown: IsShowAOA is off in the settings");
+        isAOAShowed = true;
+        return;
+    }
+    const bool ready = IsAppOpenReady();
+    OnCallShowAds.Invoke(AdName::AOA, location, ready);
+    if (!ready) return;
+    engine::Services::Ads().ShowAppOpenAd(Configs().Applovin.AppOpenAdsID, location);
+    isAdsLeaveApp = true;
+}
+
+void AdManager::OnAOADisplayed(const std::string&, const engine::AdInfo& info) {
+    OnShowAdsSucess.Invoke(AdName::AOA, info.Placement);
+}
+
+void AdManager::OnAOAClicked(const std::string&, const engine::AdInfo& info) {
+    OnClickAds.Invoke(AdName::AOA, info.Placement);
+}
+
+void AdManager::OnAOAHidden(const std::string&, const engine::AdInfo&) {
+    LoadAppOpen();
+    isAOAShowed = true;
+    Log("AOA Hidden");
+}
+
+void AdManager::OnAOALoadFailed(const std::string&, const engine::AdError& error) {
+    Log(std::string("LoadAOAFailed: ") + engine::AdErrorCodeName(error.Code) + " " + error.AdLoadFailureInfo +
+        " - " + error.Message);
+    LoadAppOpen();
+}
+
+void AdManager::OnAOADisplayFailed(const std::string&, const engine::AdError&, const engine::AdInfo&) {
+    Log("ShowAOAFailed");
+    LoadAppOpen();
+}
+
+void AdManager::OnApplicationPause(bool paused) {
+    if (!RemoteSettings.IsRefocusShowAds) return;
+    const KilnExtension::DateTime now = KilnExtension::DateTime::Now();
+    const double seconds = static_cast<double>(now.Ticks() - AdSavedSettings::LastTimeRefocusShow().Ticks()) /
+                           static_cast<double>(KilnExtension::DateTime::TicksPerSecond);
+    if (seconds < RemoteSettings.TimeBetweenRefocusShow || paused) return;
+    if (isAdsLeaveApp) {
+        // Back from an ad (or an ad click): that was no return from outside the game.
+        isAdsLeaveApp = false;
+        return;
+    }
+    ShowAppOpen("app_unpause");
+    AdSavedSettings::SetLastTimeRefocusShow(now);
 }
 
 void AdManager::Log(std::string_view content) const {

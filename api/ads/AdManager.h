@@ -1,9 +1,6 @@
 // The single facade between the game and the ad-mediation SDK: starts it, keeps one
-// interstitial and one rewarded video loaded, paces interstitials, reports every step through
-// static events and calls the game back when an ad is over.
-//
-// The banner and the app-open ad use the fields marked "banner / app-open" below; their
-// set-up joins the SDK-start sequence where SetUpBanner and SetUpAppOpen are called.
+// interstitial, one rewarded video, one banner and one app-open ad loaded, paces the ads, reports
+// every step through static events and calls the game back when an ad is over.
 #pragma once
 
 #include <functional>
@@ -27,7 +24,7 @@ public:
     bool showLog = true;  // write the informational lines
     AdManagerConfig AndroidConfigs;
     AdsRemoteSetting RemoteSettings;  // the settings in force
-    bool IsHideBanner = false;        // banner / app-open: a hide was asked for before the SDK was ready
+    bool IsHideBanner = false;        // a banner hide was asked for before the SDK was ready
 
     static inline engine::Event<> OnInterShowed;
     static inline engine::Event<> OnVideoShowed;
@@ -45,7 +42,9 @@ public:
     // The player left the game for an ad (shown or clicked); consumed by the resume rule.
     bool IsAdsLeaveApp() const { return isAdsLeaveApp; }
     void SetIsAdsLeaveApp(bool value) { isAdsLeaveApp = value; }
-    bool IsAOAShowed() const { return isAOAShowed; }  // banner / app-open
+    // The first app-open ad is over: closed by the player, refused by the settings or given up
+    // by the start time limit. The loading screen waits for it.
+    bool IsAOAShowed() const { return isAOAShowed; }
 
     // An interstitial for `location`; `callback` (may be empty) runs once the ad is over or, when
     // none is shown, in the next frame.
@@ -65,6 +64,24 @@ public:
     bool CanRequestVideo() const { return numClickReward < RemoteSettings.MaxClickVideo; }
     bool CanRequestFull() const { return numClickFull < RemoteSettings.MaxClickFull; }
 
+    // Shows the banner made at SDK start, unless cheating, switched off remotely or its clicks are
+    // used up. Asked before the SDK is ready, it shows once the banner has been made.
+    void ShowBanner();
+    // Hides the banner; before the SDK is ready it cancels a pending show and silences the
+    // "IsBannerInStart" line (IsHideBanner).
+    void HideBanner();
+    // Shows the loaded app-open ad for `location` ("first_open", "app_unpause"). With the test
+    // switch or IsShowAOA off nothing shows and the first app-open ad counts as over. No caller
+    // passes a callback, and none is ever called.
+    void ShowAppOpen(const std::string& location, std::function<void()> callback = {});
+    bool IsAppOpenReady() const;
+    // The start time limit of the first app-open ad in force [s]; a negative limit counts as 0.
+    float FirstAOATimeLimit() const;
+
+    // The resume rule: coming back to the foreground shows an app-open ad, paced by
+    // TimeBetweenRefocusShow, unless the player had left the game for an ad.
+    void OnApplicationPause(bool paused) override;
+
     void Log(std::string_view content) const;
 
     // Run state, for the loggers and tests.
@@ -73,6 +90,7 @@ public:
     int numClickFullCount() const { return numClickFull; }
     int numClickRewardCount() const { return numClickReward; }
     float lastTimeShowFullAt() const { return lastTimeShowFull; }
+    int numClickBannerCount() const { return numClickBanner; }
 
     void Reflect(engine::Reflector& r) override;
 
@@ -85,8 +103,9 @@ private:
     void OnSdkInitialized();
     void SetUpRewardedVideo();
     void SetUpInterstitial();
-    void SetUpBanner() {}   // banner / app-open
-    void SetUpAppOpen() {}  // banner / app-open
+    void SetUpBanner();
+    void SetUpAppOpen();
+    void LoadAppOpen();
     void LoadFull();
     void LoadRewardedVideo();
     void StartCompleteFull();
@@ -96,6 +115,7 @@ private:
     engine::Routine IECompleteFull();
     engine::Routine IECompleteRewarded(bool success);
     engine::Routine IEWaitLoadFull(float delaySeconds);
+    engine::Routine IEWaitAOA(float limitSeconds);
 
     // Interstitial events.
     void OnInterDisplayed(const std::string& adUnitId, const engine::AdInfo& info);
@@ -115,23 +135,35 @@ private:
     void OnRewardedLoaded(const std::string& adUnitId, const engine::AdInfo& info);
     void OnRewardedDisplayFailed(const std::string& adUnitId, const engine::AdError& error,
                                  const engine::AdInfo& info);
+    // Banner events.
+    void OnBannerLoadFailed(const std::string& adUnitId, const engine::AdError& error);
+    void OnBannerClicked(const std::string& adUnitId, const engine::AdInfo& info);
+    // App-open events; a load runs CheckShowFirstAOA.
+    void CheckShowFirstAOA(const std::string& adUnitId, const engine::AdInfo& info);
+    void OnAOADisplayed(const std::string& adUnitId, const engine::AdInfo& info);
+    void OnAOAClicked(const std::string& adUnitId, const engine::AdInfo& info);
+    void OnAOAHidden(const std::string& adUnitId, const engine::AdInfo& info);
+    void OnAOALoadFailed(const std::string& adUnitId, const engine::AdError& error);
+    void OnAOADisplayFailed(const std::string& adUnitId, const engine::AdError& error,
+                            const engine::AdInfo& info);
 
     bool settingComplete = false;
     bool isAdsInited = false;
     bool isAdsLeaveApp = false;
-    float timeFirstLoadAOA = 0;  // banner / app-open: game time the first app-open wait began [s]
-    int numClickBanner = 0;      // banner / app-open
+    float timeFirstLoadAOA = 0;  // game time the first app-open wait began [s]
+    int numClickBanner = 0;      // banner clicks in this run
     int curRetryFull = 0;        // consecutive interstitial load failures
     float lastTimeShowFull = 0;  // real time the interstitial pause began [s]
     int numClickFull = 0;
     std::function<void()> OnFullClosed;
-    bool isAOAShowed = false;         // banner / app-open
-    bool firstShowAOACalled = false;  // banner / app-open
+    bool isAOAShowed = false;
+    bool firstShowAOACalled = false;  // the first app-open decision has been taken
     int numClickReward = 0;
     bool triggerCompleteMethod = false;  // the pending rewarded caller has had no reward yet
     int currentRetryRewardedVideo = 0;
     int maxRetryCount = 3;  // immediate rewarded reloads after failures, >= 0
     std::function<void(bool)> OnCompleteMethod;
+    bool bannerShowPending = false;  // ShowBanner came before the SDK was ready
 };
 
 }  // namespace API::Ads

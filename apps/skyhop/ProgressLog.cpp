@@ -8,8 +8,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "game/gameplay/IslandManager.h"
 #include "game/manager/DataManager.h"
+#include "game/manager/GameManager.h"
 #include "game/manager/LoadingManager.h"
+#include "game/player/PlayerController.h"
 
 namespace skyhop {
 
@@ -62,6 +66,23 @@ void ProgressLog::Update() {
             engine::Debug::Log(std::string(counts) + "; standing on \"" + data->StandingLandID() + "\"");
         }
     }
+}
+
+void ProgressLog::Finish() const {
+    const GameManager* game = GameManager::Ins();
+    const PlayerController* player = game != nullptr ? game->Player.get() : nullptr;
+    if (player == nullptr) {
+        engine::Debug::Log("Run ended before the player was placed");
+        return;
+    }
+    const engine::Vector3 p = player->transform()->position();
+    const IslandManager* islands = IslandManager::Ins();
+    const IslandData* land = islands != nullptr ? islands->StandingLand() : nullptr;
+    char line[160];
+    std::snprintf(line, sizeof line, "Player at (%.2f, %.2f, %.2f), %s, standing land \"%s\"", p.x, p.y, p.z,
+                  player->IsGrounded() ? "on the ground" : "in the air",
+                  land != nullptr ? land->ID.c_str() : "");
+    engine::Debug::Log(line);
 }
 
 }  // namespace skyhop

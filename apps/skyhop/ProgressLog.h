@@ -1,5 +1,5 @@
 // The headless run's progress lines: the loading bar in steps of 10 %, the arrival of the game
-// scene and the catalogues once the data manager has loaded them.
+// scene, the catalogues once the data manager has loaded them, and where the player ends up.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -15,6 +15,8 @@ public:
 
     // Called after every frame.
     void Update();
+    // One closing line: the player's position, whether it stands on ground, and the standing land.
+    void Finish() const;
 
 private:
     engine::ListenerId sceneListener = 0;

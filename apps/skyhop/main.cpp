@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
             if (!options.screenshot.empty() && frame + 1 == options.frames)
                 window->RequestScreenshot(options.screenshot);
             loop.Step();
+            // Without vsync (or with a slow display) keep to the frame rate instead of spinning.
+            std::this_thread::sleep_until(begin + std::chrono::duration<double>(frameSeconds * (frame + 1)));
             continue;
         }
 #endif
@@ -156,6 +158,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    progressLog.Finish();
     loop.NotifyQuit();
     engine::Services::Reset();
     engine::PlayerPrefs::Close();

@@ -1,10 +1,20 @@
 #include "game/manager/AppManager.h"
 
+#include <memory>
+
 #include "api/ads/AdManager.h"
+#include "api/gui/LoadingGUI.h"
 #include "engine/assets/Reflector.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Ref.h"
 // Only the header's inline singleton access and public flag are used: no link dependency on the
 // gameplay module, which itself builds on this one.
 #include "game/gameplay/IslandManager.h"
+#include "kiln/audio/AudioManager.h"
+#include "kiln/gui/GUIController.h"
 
 void AppManager::ShowFull(const std::string& placement, std::function<void()> finish) {
     if (auto* ads = API::Ads::AdManager::Ins()) {
@@ -21,9 +31,21 @@ bool AppManager::IsWorldReady() {
 }
 
 void AppManager::Start() {
-    // The screens and the music join here: open LoadingGUI through GUIController with the wait
-    // condition IsWorldReady; when it closes, open HomeGUI and switch the background music to
-    // bgm (AudioManager.ChangeBGMusic(bgm, false)).
+    using KilnExtension::GUI::GUIController;
+    API::LoadingGUI* loading = GUIController::Ins()->Open<API::LoadingGUI>();
+    if (loading == nullptr) return;  // the controller has written why
+    loading->SetWait(&AppManager::IsWorldReady)->OnClose([self = engine::Ref<AppManager>(this)] {
+        // Opened by name: the home screen's class joins the build with the game's screens.
+        if (engine::TypeRegistry::IsRegistered("HomeGUI")) GUIController::Ins()->Open("HomeGUI");
+        KilnExtension::Audio::AudioManager* audio = KilnExtension::Audio::AudioManager::Ins();
+        if (!self || audio == nullptr || self->bgm.empty()) return;
+        std::shared_ptr<engine::AudioClip> clip = engine::Resources::Load<engine::AudioClip>(self->bgm);
+        if (clip == nullptr) {
+            engine::Debug::LogError("[AppManager] No home music clip at \"" + self->bgm + "\"");
+            return;
+        }
+        audio->ChangeBGMusic(clip, false);
+    });
 }
 
 void AppManager::Reflect(engine::Reflector& r) {

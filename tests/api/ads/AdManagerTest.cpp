@@ -1,10 +1,12 @@
 // The ad manager over the scripted ad network simulator: start-up, interstitial pacing on real
 // time, rewarded answers in every order of reward and close, load-failure back-off, cheating,
-// display failures, and the remote ad settings in all their shapes.
+// display failures, the remote ad settings in all their shapes, the banner with its click cap,
+// the first app-open ad against its start limit and the resume ad's pacing.
 #include "api/ads/AdManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,6 +21,7 @@
 #include "engine/services/RemoteConfigClient.h"
 #include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "kiln/datas/DateTime.h"
 #include "tests/api/ApiTestSupport.h"
 
 using API::Ads::AdManager;
@@ -81,6 +84,14 @@ protected:
         engine::Time::SetTimeScale(1);
         ClearStaticEvents();
         PlayerPrefs::DeleteAll();
+        KilnExtension::DateTime::SetTestNow(std::nullopt);
+    }
+
+    // The next launch: the world and the SDK start again; the saved values stay.
+    void Restart() {
+        loop.Reset();
+        sim = std::make_shared<engine::AdNetworkSimulator>(sim->settings());
+        engine::Services::Install(std::shared_ptr<engine::IAdNetwork>(sim));
     }
 
     // An ad manager woken with the given editor values.
@@ -97,6 +108,8 @@ protected:
         go->SetActive(true);
         return m;
     }
+    // The first app-open ad takes the screen soon after the start: for tests of the other ads.
+    static void WithoutAppOpen(AdManager& m) { m.RemoteSettings.IsShowAOA = false; }
     void Run(double seconds) { loop.Run(static_cast<int>(std::lround(seconds * 10)), 0.1f); }
     std::vector<std::string> Take() { return std::exchange(events, {}); }
 
@@ -123,7 +136,7 @@ TEST_F(AdManagerTest, StartsTheSdkThenKeepsOneInterstitialAndOneVideoLoaded) {
 }
 
 TEST_F(AdManagerTest, InterstitialsArePacedOnRealTime) {
-    AdManager* m = Make();
+    AdManager* m = Make(WithoutAppOpen);
     Run(1.5);
     int finished = 0;
     auto finish = [&finished] { ++finished; };
@@ -181,7 +194,7 @@ TEST_F(AdManagerTest, ARewardedCallerIsAnsweredOnceWhateverTheOrderOfRewardAndCl
         loop.Reset();
         PlayerPrefs::DeleteAll();
         SetUp();
-        AdManager* m = Make();
+        AdManager* m = Make(WithoutAppOpen);
         Run(1.5);
         if (c.closeAt >= 0) sim->ScriptNextShow(AdFormat::Rewarded, {.CloseAtSeconds = c.closeAt});
         std::vector<bool> answers;
@@ -373,6 +386,303 @@ TEST_F(AdManagerTest, TheRemoteConfigurationCarriesTheAdSettingsFromTheServer) {
     EXPECT_EQ(m->RemoteSettings.MaxClickVideo, 1);
     EXPECT_EQ(AdSavedSettings::SavedSettings()->TimeBetweenShowFull, 7);
     engine::WebRequest::Shutdown();  // before the server goes: no kept-alive connection to wait for
+}
+
+TEST_F(AdManagerTest, TheFirstAppOpenAdIsShownOrGivenUpWithinTheStartLimit) {
+    const struct {
+        const char* name;
+        double loadSeconds;  // app-open load latency; the SDK is ready at 0.2 s
+        float timeScale;
+        std::function<void(AdManager&)> edit;
+        const char* decision;  // the line that settles the first app-open ad
+        bool shown;
+        double overAt;  // real time at which IsAOAShowed turns true [s]; < 0: never
+    } cases[] = {
+        {"loaded after 3 s, closed at its end (4 s)", 3, 1, {}, "Show AOA: first_open", true, 7.4},
+        {"the game paused: a load in real time is in time", 3, 0, {}, "Show AOA: first_open", true, 7.4},
+        {"nothing loaded within 10 s", 12, 1, {}, "Cant show AOA. Time Over!", false, 10},
+        {"a limit of 2 s", 3, 1, [](AdManager& a) { a.RemoteSettings.MaxTimeLoadAOAInStart = 2; },
+         "Cant show AOA. Time Over!", false, 2},
+        // The load check compares game time, which runs twice as fast here.
+        {"loaded after 12 s of game time", 6, 2, {}, "Skip AOA", false, -1},
+        {"refused by IsShowAOA", 1, 1, [](AdManager& a) { a.RemoteSettings.IsShowAOA = false; },
+         "AOA not shown: IsShowAOA is off", false, 1.3},
+        {"refused by the test switch", 1, 1, [](AdManager& a) { a.IsCheating = true; },
+         "AOA not shown: the test switch is on", false, 1.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.Reset();
+        SetUp();
+        sim->settings().LoadLatencyMinSeconds = sim->settings().LoadLatencyMaxSeconds = c.loadSeconds;
+        engine::Time::SetTimeScale(c.timeScale);
+        engine::LogCapture log;
+        AdManager* m = Make(c.edit);
+        float overAt = -1;
+        for (int frame = 0; frame < 200; ++frame) {
+            loop.Step(0.1f);
+            if (overAt < 0 && m->IsAOAShowed()) overAt = engine::Time::unscaledTime();
+        }
+        EXPECT_EQ(log.Count(c.decision), 1);
+        const std::vector<std::string> ads = Take();
+        const bool shown = std::count(ads.begin(), ads.end(), "shown aoa first_open") == 1;
+        EXPECT_EQ(shown, c.shown);
+        if (c.overAt < 0)
+            EXPECT_LT(overAt, 0) << "the loading screen runs its full time";
+        else
+            EXPECT_NEAR(overAt, c.overAt, 0.25);
+        if (!c.shown && !c.edit) {
+            // A late ad is never shown at start; it stays loaded for the next resume.
+            EXPECT_GE(log.Count("Check show AOA: Total time Load: "), 1);
+            EXPECT_TRUE(m->IsAppOpenReady());
+        }
+    }
+}
+
+TEST_F(AdManagerTest, TheVeryFirstStartSkipsTheAppOpenAdWhenSoConfigured) {
+    auto skipFirst = [](AdManager& a) { a.RemoteSettings.SkipAOAInFirstTimeLogin = true; };
+    AdManager* m = Make(skipFirst);
+    Run(15);
+    EXPECT_EQ(Take(), std::vector<std::string>{"initialised"});
+    EXPECT_TRUE(AdSavedSettings::IsSkippedAOA());
+    EXPECT_FALSE(m->IsAOAShowed()) << "the loading screen runs its full time";
+    EXPECT_TRUE(m->IsAppOpenReady());
+
+    Restart();
+    m = Make(skipFirst);
+    Run(1.5);
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"initialised", "call aoa first_open has", "shown aoa first_open"}));
+    EXPECT_FALSE(m->IsAOAShowed());
+    Run(5);
+    EXPECT_TRUE(m->IsAOAShowed());
+    EXPECT_TRUE(m->IsAppOpenReady()) << "the next one is loaded after the close";
+}
+
+TEST_F(AdManagerTest, AppOpenFailuresLoadAgainAtOnce) {
+    sim->FailNextLoads(AdFormat::AppOpen, 3);
+    engine::LogCapture log;
+    AdManager* m = Make();
+    Run(3);
+    EXPECT_EQ(log.Count("[Ad Manager] LoadAOAFailed: NoFill AppLovin: NoFill - No fill"), 3);
+    EXPECT_EQ(Take().back(), "shown aoa first_open") << "four loads of 0.5 s still beat the limit";
+    Run(5);
+    EXPECT_TRUE(m->IsAOAShowed());
+
+    // A display failure loads again; the first ad stays undecided, so loading runs its full time.
+    Restart();
+    sim->ScriptNextShow(AdFormat::AppOpen, {.FailDisplay = true});
+    m = Make();
+    Run(15);
+    EXPECT_EQ(log.Count("[Ad Manager] ShowAOAFailed"), 1);
+    EXPECT_TRUE(m->IsAppOpenReady());
+    EXPECT_FALSE(m->IsAOAShowed());
+}
+
+TEST_F(AdManagerTest, TheBannerIsHiddenForTheRunOnceItsClicksAreUsedUp) {
+    int bannerRevenue = 0;
+    AdManager::OnApplovinAdsRevenuePaid +=
+        [&bannerRevenue](const engine::AdInfo& info) { bannerRevenue += info.AdFormat == "BANNER"; };
+    engine::LogCapture log;
+    AdManager* m = Make(WithoutAppOpen);
+    // The loading screen may end before the SDK is ready: the banner shows once it is made.
+    m->ShowBanner();
+    Run(1.5);
+    ASSERT_TRUE(sim->IsBannerVisible("banner"));
+    EXPECT_EQ(sim->BannerPositionOf("banner"), engine::BannerPosition::BottomCenter);
+    EXPECT_EQ(sim->BannerBackgroundColor("banner"), engine::Color(1, 1, 1, 0));
+    EXPECT_EQ(log.Count("[Ad Manager] ShowBanner: banner"), 1);
+    EXPECT_EQ(bannerRevenue, 1);
+
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        m->SetIsAdsLeaveApp(false);
+        ASSERT_TRUE(sim->ClickBanner("banner"));
+        loop.Step(0.1f);
+        EXPECT_TRUE(m->IsAdsLeaveApp());
+        EXPECT_EQ(m->numClickBannerCount(), click);
+        EXPECT_EQ(sim->IsBannerVisible("banner"), click < 3);
+    }
+    EXPECT_EQ(log.Count("[Ad Manager] Hide banner"), 1);
+    m->ShowBanner();
+    EXPECT_EQ(log.Count("[Ad Manager] Can't Request Banner"), 1);
+    EXPECT_FALSE(sim->IsBannerVisible("banner"));
+}
+
+TEST_F(AdManagerTest, BannerSettingsAndEarlyRequests) {
+    const engine::Color clear(1, 1, 1, 0);
+    const struct {
+        const char* name;
+        std::function<void(AdManager&)> edit;
+        std::function<void(AdManager&)> beforeSdk;  // asked before the SDK is ready
+        bool showAtEnd;                             // the loading screen ends after the SDK start
+        bool created;
+        bool visible;
+        engine::Color color;
+        const char* line;  // written once ("" for none of the banner lines)
+        int showLines;     // "ShowBanner: banner"
+    } cases[] = {
+        {"black background",
+         [](AdManager& a) { a.AndroidConfigs.Applovin.BannerColor = API::Ads::BannerColor::Black; },
+         {},
+         true,
+         true,
+         true,
+         engine::Color(0, 0, 0, 1),
+         "",
+         1},
+        {"switched off remotely",
+         [](AdManager& a) { a.RemoteSettings.IsShowBanner = false; },
+         {},
+         true,
+         true,
+         false,
+         clear,
+         "Can't Show Banner",
+         0},
+        {"the test switch", [](AdManager& a) { a.IsCheating = true; }, {}, true, true, false, clear, "", 0},
+        {"no clicks allowed",
+         [](AdManager& a) { a.RemoteSettings.MaxClickBanner = 0; },
+         {},
+         true,
+         false,
+         false,
+         engine::Color(),
+         "RequestCan'tRequest",
+         0},
+        {"hidden before the SDK: only the start line is silenced",
+         {},
+         [](AdManager& a) { a.HideBanner(); },
+         true,
+         true,
+         true,
+         clear,
+         "Hide banner",
+         1},
+        {"shown, then hidden before the SDK",
+         {},
+         [](AdManager& a) {
+             a.ShowBanner();
+             a.HideBanner();
+         },
+         false,
+         true,
+         false,
+         clear,
+         "Hide banner",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.Reset();
+        SetUp();
+        engine::LogCapture log;
+        AdManager* m = Make([&c](AdManager& a) {
+            WithoutAppOpen(a);
+            if (c.edit) c.edit(a);
+        });
+        if (c.beforeSdk) c.beforeSdk(*m);
+        Run(1.5);
+        if (c.showAtEnd) m->ShowBanner();
+        Run(0.5);
+        EXPECT_EQ(sim->IsBannerCreated("banner"), c.created);
+        EXPECT_EQ(sim->IsBannerVisible("banner"), c.visible);
+        if (c.created) {
+            EXPECT_EQ(sim->BannerBackgroundColor("banner"), c.color);
+        }
+        if (*c.line) {
+            EXPECT_EQ(log.Count(std::string("[Ad Manager] ") + c.line), 1);
+        }
+        EXPECT_EQ(log.Count("[Ad Manager] ShowBanner: banner"), c.showLines);
+        EXPECT_EQ(log.Count("[Ad Manager] IsBannerInStart"), c.beforeSdk ? 0 : 1);
+    }
+}
+
+TEST_F(AdManagerTest, TheResumeAdIsPacedAndSkippedAfterTheGameWasLeftForAnAd) {
+    const KilnExtension::DateTime now(2026, 12, 23, 12, 0, 0, KilnExtension::DateTimeKind::Local);
+    const struct {
+        const char* name;
+        double lastResumeAdAgo;  // [s] before now; < 0: none saved
+        bool leftForAVideo;      // a rewarded video was watched to its end before the return
+        std::function<void(AdManager&)> edit;
+        bool noAdLoaded;
+        std::vector<std::string> first;   // ad events of the first return
+        std::vector<std::string> second;  // of a second return right after it
+        bool saved;                       // "LastTimeRefocusShow" is now after both returns
+    } cases[] = {
+        {"3 s after the last resume ad", 3, false, {}, false, {}, {}, false},
+        {"6 s after the last resume ad",
+         6,
+         false,
+         {},
+         false,
+         {"call aoa app_unpause has", "shown aoa app_unpause"},
+         {},
+         true},
+        {"none saved yet",
+         -1,
+         false,
+         {},
+         false,
+         {"call aoa app_unpause has", "shown aoa app_unpause"},
+         {},
+         true},
+        {"back from a rewarded video",
+         6,
+         true,
+         {},
+         false,
+         {},
+         {"call aoa app_unpause has", "shown aoa app_unpause"},
+         true},
+        {"IsRefocusShowAds off",
+         6,
+         false,
+         [](AdManager& a) { a.RemoteSettings.IsRefocusShowAds = false; },
+         false,
+         {},
+         {},
+         false},
+        {"no ad loaded: tried and paced all the same",
+         6,
+         false,
+         {},
+         true,
+         {"call aoa app_unpause none"},
+         {},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.Reset();
+        SetUp();
+        KilnExtension::DateTime::SetTestNow(now);
+        if (c.lastResumeAdAgo >= 0)
+            AdSavedSettings::SetLastTimeRefocusShow(now.AddSeconds(-c.lastResumeAdAgo));
+        if (c.noAdLoaded) sim->FailNextLoads(AdFormat::AppOpen, 1000);
+        // The first start skips its app-open ad, so nothing but the case has taken the player away.
+        AdManager* m = Make([&c](AdManager& a) {
+            a.RemoteSettings.SkipAOAInFirstTimeLogin = true;
+            if (c.edit) c.edit(a);
+        });
+        Run(2);
+        if (c.leftForAVideo) {
+            m->ShowRewardedVideo("go_back", [](bool) {});
+            Run(16);
+        }
+        Take();
+        auto comeBack = [&] {
+            loop.SetApplicationPause(true);
+            Run(0.2);
+            EXPECT_EQ(Take(), std::vector<std::string>{}) << "going to the background shows nothing";
+            loop.SetApplicationPause(false);
+            Run(5);
+            return Take();
+        };
+        EXPECT_EQ(comeBack(), c.first);
+        EXPECT_EQ(comeBack(), c.second);
+        EXPECT_EQ(AdSavedSettings::LastTimeRefocusShow() == now, c.saved);
+    }
 }
 
 }  // namespace
