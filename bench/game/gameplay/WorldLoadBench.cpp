@@ -7,8 +7,10 @@
 #include <chrono>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/SceneBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/data/ListWorldData.h"
@@ -54,5 +56,30 @@ void BM_WorldLoadPerLand(benchmark::State& state) {
     engine::Resources::ClearCache();
 }
 BENCHMARK(BM_WorldLoadPerLand)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One 1/60 s frame of the authored game scene once the standing world is loaded: the player on
+// its land, every obstacle of the world running, the camera rig, the screens and the services.
+void BM_GameSceneFrame(benchmark::State& state) {
+    islandtest::RegisterEverything();
+    engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+    engine::PlayerPrefs::DeleteAll();
+    engine::Loop loop;
+    engine::SceneManager::SetBuildList({"Loading", "Game"});
+    engine::InstallSceneBuilder();
+    engine::SceneManager::LoadScene(1);
+    loop.RunUntil([] { return IslandManager::Ins() != nullptr && IslandManager::Ins()->IsInitilized; }, 3000,
+                  1.0f / 60);
+    if (IslandManager::Ins() == nullptr || !IslandManager::Ins()->IsInitilized) {
+        state.SkipWithError("the game scene did not load its world");
+        return;
+    }
+    // Let the loading screen, the first ad and the obstacles settle into their steady rhythm.
+    for (int i = 0; i < 600; ++i) loop.Step(1.0f / 60);
+    for (auto _ : state) loop.Step(1.0f / 60);
+    state.counters["lands"] = static_cast<double>(IslandManager::Ins()->Lands().size());
+    loop.Reset();
+    engine::Resources::ClearCache();
+}
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
