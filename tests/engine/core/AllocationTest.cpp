@@ -9,25 +9,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 
-// The replacement pairs malloc with free on purpose; g++ cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using testsupport::allocations;
+using testsupport::counting;
 
 namespace {
 

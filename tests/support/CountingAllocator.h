@@ -1,0 +1,29 @@
+// Counts global heap allocations while `counting` is on, for the tests that check a warm frame
+// allocates nothing. It replaces the global operator new and delete, so include it in exactly one
+// source file of a test executable.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace testsupport {
+inline std::atomic<bool> counting{false};
+inline std::atomic<long> allocations{0};
+}  // namespace testsupport
+
+// The replacement pairs malloc with free on purpose; g++ cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    if (testsupport::counting.load(std::memory_order_relaxed))
+        testsupport::allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
