@@ -18,12 +18,15 @@
 #include "game/player/RegisterGamePlayerTypes.h"
 #include "game/ui/GameUiTypes.h"
 #include "kiln/animations/KilnAnimationTypes.h"
+#include "kiln/animations/KilnUiAnimTypes.h"
 #include "kiln/audio/KilnAudioTypes.h"
 #include "kiln/common/KilnCommonTypes.h"
 #include "kiln/datas/KilnDatasTypes.h"
 #include "kiln/extensions/KilnExtensionsTypes.h"
 #include "kiln/gui/KilnGuiTypes.h"
 #include "kiln/pool/KilnPoolTypes.h"
+#include "kiln/transformfollower/KilnTransformFollowerTypes.h"
+#include "kiln/tutorial/KilnTutorialTypes.h"
 
 void RegisterAllGameTypes() {
     engine::RegisterAssetTypes();
@@ -40,6 +43,9 @@ void RegisterAllGameTypes() {
     KilnExtension::RegisterKilnGuiTypes();
     KilnExtension::RegisterKilnAnimationTypes();
     KilnExtension::RegisterKilnAudioTypes();
+    KilnExtension::RegisterKilnUiAnimTypes();
+    KilnExtension::RegisterKilnTransformFollowerTypes();
+    KilnExtension::RegisterKilnTutorialTypes();
     API::RegisterApiTypes();
     RegisterGameDataTypes();
     RegisterGameManagerTypes();

@@ -122,8 +122,8 @@ void Application::OpenURL(std::string_view url) {
     }
     if (S().urlHandler)
         S().urlHandler(text);
-    else
-        Debug::Log("[Application] OpenURL: " + text);
+    else  // the query and fragment may carry keys or tokens: they stay out of the log
+        Debug::Log("[Application] OpenURL: " + text.substr(0, text.find_first_of("?#")));
 }
 
 void Application::SetOpenURLHandler(UrlHandler handler) {

@@ -1,0 +1,31 @@
+// The table the spreadsheet values endpoint answers with, and key lookups over its rows (a row's
+// first cell is the key, the cells after it the value or values).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace KilnExtension {
+
+class SheetData {
+public:
+    // Field names as the service sends them.
+    std::string range;           // the range that was read, e.g. "Sheet1!A1:Z1000"
+    std::string majorDimension;  // "ROWS" or "COLUMNS": how values is ordered
+    std::vector<std::vector<std::string>> values;
+
+    // The trimmed second cell of the first row of at least 2 cells whose trimmed first cell is
+    // `key`; empty when no row matches.
+    std::string GetValue(const std::string& key) const;
+    // Every cell after the first, trimmed, of every row of at least 3 cells whose trimmed first
+    // cell is `key`, rows one after another. A 2-cell row is a single value, not a list.
+    std::vector<std::string> GetValues(const std::string& key) const;
+
+    // Parses the service's JSON answer. False, with the reason in `error`, for text that is not
+    // JSON, not an object, or whose fields have the wrong shape; `out` is then left untouched.
+    // A missing "values" is an empty sheet (the service leaves it out for an empty range).
+    // Number and boolean cells are taken as their text.
+    static bool FromJson(const std::string& text, SheetData& out, std::string& error);
+};
+
+}  // namespace KilnExtension
