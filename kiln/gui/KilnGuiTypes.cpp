@@ -12,6 +12,7 @@
 #include "kiln/gui/GraphicFade.h"
 #include "kiln/gui/GraphicMove.h"
 #include "kiln/gui/GraphicScale.h"
+#include "kiln/gui/KilnRateTypes.h"
 
 namespace KilnExtension {
 
@@ -26,6 +27,7 @@ void RegisterKilnGuiTypes() {
     TypeRegistry::Register<Animation::GraphicFade>("GraphicFade");
     TypeRegistry::Register<Animation::GraphicMove>("GraphicMove");
     TypeRegistry::Register<Animation::GraphicScale>("GraphicScale");
+    RegisterKilnRateTypes();
 
     static bool installed = false;
     if (installed) return;

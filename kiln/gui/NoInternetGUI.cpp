@@ -1,0 +1,77 @@
+#include "kiln/gui/NoInternetGUI.h"
+
+#include <utility>
+
+#include "engine/assets/Reflector.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/net/WebRequest.h"
+#include "engine/services/ServiceSettings.h"
+#include "engine/services/Services.h"
+
+namespace KilnExtension::GUI {
+
+namespace {
+
+engine::ServiceSettings LoadSettings() {
+    return engine::ServiceSettings::Load(engine::Services::settingsFolder(), NoInternetGUI::SETTINGS_SERVICE);
+}
+
+}  // namespace
+
+void NoInternetGUI::Start() {
+    if (popup) popup->SetActive(false);
+    const engine::ServiceSettings settings = LoadSettings();
+    probeUrl = settings.GetString(PROBE_URL_KEY, "", PROBE_URL_ENV);
+    timeoutSeconds = settings.GetDouble(TIMEOUT_KEY, 10);
+    if (timeoutSeconds < 0) timeoutSeconds = 10;
+    if (probeUrl.empty())
+        engine::Debug::LogError(std::string("[Kiln Extension] NoInternetGUI: no \"") + PROBE_URL_KEY +
+                                "\" in " + SETTINGS_SERVICE + " settings; connectivity is not watched");
+    startTime = engine::Time::time();
+}
+
+void NoInternetGUI::Update() {
+    if (isRequesting || probeUrl.empty()) return;
+    if (engine::Time::time() - startTime < FIRST_PROBE_AFTER) return;
+    isRequesting = true;
+    probe = StartRoutine(IECheckInternet());
+}
+
+void NoInternetGUI::OnDisable() {
+    StopRoutine(probe);
+    probe = {};
+    isRequesting = false;
+    std::shared_ptr<engine::WebRequest> running = std::move(request);
+    request.reset();
+    if (running) running->Abort();
+}
+
+engine::Routine NoInternetGUI::IECheckInternet() {
+    // The platform layer knows when the device is offline: that is a failed probe without traffic.
+    const bool offline =
+        engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
+    std::shared_ptr<engine::WebRequestAsyncOperation> operation;
+    if (!offline) {
+        request = engine::WebRequest::Get(probeUrl);
+        request->SetTimeout(timeoutSeconds);
+        operation = request->SendWebRequest();
+    }
+    co_await engine::WaitForSeconds(timeDelay);
+    if (operation) co_await operation;
+    const bool noConnection =
+        offline || !request || request->result() == engine::WebRequest::Result::ConnectionError;
+    isRequesting = false;
+    if (popup) popup->SetActive(noConnection);
+    request.reset();
+}
+
+void NoInternetGUI::Reflect(engine::Reflector& r) {
+    Behaviour::Reflect(r);
+    r.Field("popup", popup);
+    r.Field("timeDelay", timeDelay);
+}
+
+}  // namespace KilnExtension::GUI
