@@ -39,7 +39,7 @@ HeldQueue& Held() {
     if (!q.hooked) {
         q.hooked = true;
         // The queue belongs to one run of the world: a loop reset (tests) starts it empty.
-        engine::Loop::AddHook(engine::LoopPhase::Reset, [] {
+        engine::Loop::AddHook(engine::FrameOrder::ResetModules, [] {
             Held().events.clear();
             Held().dropWarned = false;
         });

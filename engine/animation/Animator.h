@@ -14,7 +14,7 @@
 
 namespace engine {
 
-// Evaluation: once per frame, after Update and the routines (the loop's GameTween phase, before
+// Evaluation: once per frame, after Update and the routines (the loop's PostUpdate phase, before
 // tweens and LateUpdate), as engines do. So a trigger set in Update is consumed in the same frame
 // and LateUpdate sees the new state. Each layer first applies a pending Play/CrossFade, then (when
 // not cross-fading) checks the any-state transitions, then the current state's, in order; the first

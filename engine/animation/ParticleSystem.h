@@ -38,9 +38,9 @@ protected:
 // after a Play runs the stop action: Disable deactivates the object, Destroy destroys it,
 // Callback calls OnParticleSystemStopped on the object's IParticleSystemStoppedHandler behaviours.
 // The action runs in the next simulation step (the same frame when the system stops by itself or
-// is stopped before the Render phase), never inside the Stop or Clear call.
+// is stopped before the PostLateUpdate phase), never inside the Stop or Clear call.
 //
-// Simulation runs once per frame in the loop's Render phase (after LateUpdate), on game time, or
+// Simulation runs once per frame in the loop's PostLateUpdate phase (after LateUpdate), on game time, or
 // real time with useUnscaledTime, times simulationSpeed. Enabling the object plays the system when
 // playOnAwake is set (every activation); deactivating it clears it without a stop action.
 class ParticleSystem : public Behaviour {

@@ -25,26 +25,17 @@ void InstallAnimationHooks() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // Animators right after Update and the routines, before the tweens of the same phase.
-    Loop::AddHook(
-        LoopPhase::GameTween,
-        [] {
-            const float game = Time::deltaTime(), real = Time::unscaledDeltaTime();
-            detail::Animators().ForEach([&](Animator* a) {
-                a->Evaluate(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? real : game);
-            });
-        },
-        -1000);
-    // Effects after LateUpdate, early in the render phase; a Destroy stop action lands in this
-    // frame's deferred destroys.
-    Loop::AddHook(
-        LoopPhase::Render,
-        [] {
-            const float game = Time::deltaTime(), real = Time::unscaledDeltaTime();
-            detail::ParticleSystems().ForEach(
-                [&](ParticleSystem* p) { p->Simulate(p->main().useUnscaledTime ? real : game); });
-        },
-        -1000);
+    Loop::AddHook(FrameOrder::Animators, [] {
+        const float game = Time::deltaTime(), real = Time::unscaledDeltaTime();
+        detail::Animators().ForEach([&](Animator* a) {
+            a->Evaluate(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? real : game);
+        });
+    });
+    Loop::AddHook(FrameOrder::Particles, [] {
+        const float game = Time::deltaTime(), real = Time::unscaledDeltaTime();
+        detail::ParticleSystems().ForEach(
+            [&](ParticleSystem* p) { p->Simulate(p->main().useUnscaledTime ? real : game); });
+    });
 }
 
 void RegisterAnimationTypes() {

@@ -514,8 +514,8 @@ std::shared_ptr<ResourceRequest> Resources::QueueRequest(std::string path,
                                                          std::function<std::shared_ptr<Object>()> load) {
     if (!S().hooksInstalled) {
         S().hooksInstalled = true;
-        Loop::AddHook(LoopPhase::FrameStart, [] { RunDueRequests(); });
-        Loop::AddHook(LoopPhase::Reset, [] { S().pending.clear(); });
+        Loop::AddHook(FrameOrder::ResourceRequests, [] { RunDueRequests(); });
+        Loop::AddHook(FrameOrder::ResetResources, [] { S().pending.clear(); });
     }
     auto request = std::make_shared<ResourceRequest>();
     request->requestPath = std::move(path);

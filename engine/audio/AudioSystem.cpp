@@ -30,11 +30,9 @@ void AudioSystem::Install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    Loop::AddHook(LoopPhase::FrameStart, [] { AdvanceSources(); });
-    // Late in the phase so that whatever the frame did to sources is heard in this frame.
-    Loop::AddHook(
-        LoopPhase::Render, [] { SubmitVoices(); }, 1000);
-    Loop::AddHook(LoopPhase::Reset, [] {
+    Loop::AddHook(FrameOrder::AudioSources, [] { AdvanceSources(); });
+    Loop::AddHook(FrameOrder::AudioSubmit, [] { SubmitVoices(); });
+    Loop::AddHook(FrameOrder::ResetAudio, [] {
         AudioListener::SetVolume(1);
         AudioListener::SetPause(false);
         AudioState& s = S();

@@ -156,12 +156,12 @@ void Loop::Frame(double real, bool advanceGameTime) {
     w.RunPendingStarts();
     w.RunUpdate();
     w.ProcessFrameWaiters();
-    RunHooks(LoopPhase::GameTween);
-    RunHooks(LoopPhase::RealtimeTween);
+    RunHooks(LoopPhase::PostUpdate);
+    RunHooks(LoopPhase::PostUpdateRealtime);
 
     // 5. LateUpdate, render, destroys, end of frame.
     w.RunLateUpdate();
-    RunHooks(LoopPhase::Render);
+    RunHooks(LoopPhase::PostLateUpdate);
     w.ProcessDestroys();
     w.ProcessEndOfFrameWaiters();
     RunHooks(LoopPhase::FrameEnd);
@@ -215,8 +215,10 @@ void Loop::NotifyQuit() {
         false);
 }
 
-HookId Loop::AddHook(LoopPhase phase, std::function<void()> hook, int order) {
+HookId Loop::AddHook(FrameSlot slot, std::function<void()> hook) {
     if (!hook) return 0;
+    const LoopPhase phase = slot.phase;
+    const int order = slot.order;
     Hooks& h = TheHooks();
     auto e = std::make_shared<HookEntry>(HookEntry{++h.lastId, order, std::move(hook)});
     auto& v = h.byPhase[static_cast<int>(phase)];
@@ -224,10 +226,6 @@ HookId Loop::AddHook(LoopPhase phase, std::function<void()> hook, int order) {
                                 [](int o, const std::shared_ptr<HookEntry>& x) { return o < x->order; });
     v.insert(pos, e);
     return e->id;
-}
-
-HookId Loop::AddFixedStepHook(std::function<void()> hook, int order) {
-    return AddHook(LoopPhase::FixedStep, std::move(hook), order);
 }
 
 bool Loop::RemoveHook(HookId id) {

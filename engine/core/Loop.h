@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/FrameOrder.h"
 #include "engine/core/IClock.h"
 
 namespace engine {
 
-// One frame, in order (Loop::Step):
+// One frame, in order (Loop::Step); the phases and every module's slot in them are listed in
+// FrameOrder.h:
 //  1. Clocks: real time moves by the frame's duration; game time by
 //     min(duration, maximumDeltaTime) * timeScale. Pending scene loads are carried out.
 //     Hooks: FrameStart.
@@ -19,13 +21,12 @@ namespace engine {
 //     step with its trigger and contact messages).
 //  3. Hooks: Input (input state, EventSystem and UI pointer handlers).
 //  4. MainThread::Drain (callbacks from other threads), Start of new behaviours, Update,
-//     routines resume, hooks: GameTween, then RealtimeTween.
-//  5. LateUpdate, hooks: Render, deferred destroys (Object::Destroy, due delayed destroys),
-//     routines waiting for the end of the frame, hooks: FrameEnd.
+//     routines resume, hooks: PostUpdate (game time), then PostUpdateRealtime.
+//  5. LateUpdate, hooks: PostLateUpdate, deferred destroys (Object::Destroy, due delayed
+//     destroys), routines waiting for the end of the frame, hooks: FrameEnd.
 // Objects created, destroyed, enabled or disabled during any of these are safe: lists visited in
 // a phase are not reordered while it runs; a behaviour added during Update gets its Start and
 // first Update in the next frame.
-enum class LoopPhase { FrameStart, FixedStep, Input, GameTween, RealtimeTween, Render, FrameEnd, Reset };
 // (Reset hooks run inside Loop::Reset, after the world has been torn down: modules clear their own
 // per-world state there, e.g. the physics world or the running tweens.)
 
@@ -74,19 +75,18 @@ public:
 
     bool inFrame() const { return runningFrame; }
 
-    // Hooks are process-wide and survive Reset; a module installs its hooks once. Within a phase
-    // they run by ascending order, then by installation. Adding or removing hooks from a hook is
-    // safe (a hook added during its own phase first runs in the next one).
-    static HookId AddHook(LoopPhase phase, std::function<void()> hook, int order = 0);
-    static HookId AddFixedStepHook(std::function<void()> hook, int order = 0);
+    // Hooks are process-wide and survive Reset; a module installs its hooks once, at the slot
+    // FrameOrder names for it. Within a phase they run by ascending order, then by installation.
+    // Adding or removing hooks from a hook is safe (a hook added during its own phase first runs
+    // in the next one).
+    static HookId AddHook(FrameSlot slot, std::function<void()> hook);
     static bool RemoveHook(HookId id);
 
     // Removes its hook when it goes out of scope (for tests).
     class ScopedHook {
     public:
         ScopedHook() = default;
-        ScopedHook(LoopPhase phase, std::function<void()> hook, int order = 0)
-            : id(AddHook(phase, std::move(hook), order)) {}
+        ScopedHook(FrameSlot slot, std::function<void()> hook) : id(AddHook(slot, std::move(hook))) {}
         ~ScopedHook() {
             if (id) RemoveHook(id);
         }

@@ -485,10 +485,9 @@ static void FollowApplicationFocus() {
 void InputFeed::Install() {
     if (installed) return;
     installed = true;
-    Loop::AddHook(
-        LoopPhase::Input, [] { BeginFrame(Time::unscaledDeltaTime()); }, -1000);
-    Loop::AddHook(LoopPhase::FrameEnd, [] { EndFrame(); });
-    Loop::AddHook(LoopPhase::Reset, [] {
+    Loop::AddHook(FrameOrder::InputBegin, [] { BeginFrame(Time::unscaledDeltaTime()); });
+    Loop::AddHook(FrameOrder::InputEnd, [] { EndFrame(); });
+    Loop::AddHook(FrameOrder::ResetInput, [] {
         Reset();
         FollowApplicationFocus();
     });

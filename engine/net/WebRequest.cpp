@@ -423,7 +423,7 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest(Callback on
     auto& reg = TheRegistry();
     if (!reg.hookInstalled) {
         // A loop reset tears the world down: nothing sent before it may call back into the next one.
-        Loop::AddHook(LoopPhase::Reset, [] { WebRequest::Shutdown(); });
+        Loop::AddHook(FrameOrder::ResetNetwork, [] { WebRequest::Shutdown(); });
         reg.hookInstalled = true;
     }
     id = ++reg.lastId;

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// RenderSystem calls RenderFrame once per frame in the loop's Render phase (after LateUpdate,
+// RenderSystem calls RenderFrame once per frame in the loop's PostLateUpdate phase (after LateUpdate,
 // the camera rig and the UI layout; see Loop.h). A renderer reads the scene (cameras, renderers,
 // lights, RenderSettings, canvases) and must not change it.
 class IRenderer {

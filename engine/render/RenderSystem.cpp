@@ -17,9 +17,8 @@ void RenderSystem::Install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // After the UI's final layout (order -1000), so canvases are drawn where they will be hit.
-    Loop::AddHook(LoopPhase::Render, [] { Current()->RenderFrame(); });
-    Loop::AddHook(LoopPhase::Reset, [] { RenderSettings::ResetToDefaults(); });
+    Loop::AddHook(FrameOrder::Renderer, [] { Current()->RenderFrame(); });
+    Loop::AddHook(FrameOrder::ResetRender, [] { RenderSettings::ResetToDefaults(); });
 }
 
 void RenderSystem::SetRenderer(std::unique_ptr<IRenderer> renderer) {

@@ -1,4 +1,4 @@
-// Runs the renderer once per frame from the loop's Render phase and keeps the render module's
+// Runs the renderer once per frame from the loop's PostLateUpdate phase and keeps the render module's
 // per-world state in step with the loop (RenderSettings back to defaults on Reset).
 #pragma once
 

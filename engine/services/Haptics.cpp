@@ -21,7 +21,7 @@ void Hook() {
     State& s = S();
     if (s.hooked) return;
     s.hooked = true;
-    Loop::AddHook(LoopPhase::Reset, [] { S().backend.reset(); });
+    Loop::AddHook(FrameOrder::ResetHaptics, [] { S().backend.reset(); });
 }
 
 }  // namespace

@@ -33,9 +33,8 @@ void Hook() {
     State& s = S();
     if (s.hooked) return;
     s.hooked = true;
-    Loop::AddHook(
-        LoopPhase::RealtimeTween, [] { Services::Tick(Time::unscaledDeltaTime()); }, 100);
-    Loop::AddHook(LoopPhase::Reset, [] { Services::Reset(); });
+    Loop::AddHook(FrameOrder::Services, [] { Services::Tick(Time::unscaledDeltaTime()); });
+    Loop::AddHook(FrameOrder::ResetServices, [] { Services::Reset(); });
 }
 
 }  // namespace

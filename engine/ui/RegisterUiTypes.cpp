@@ -28,22 +28,18 @@ void InstallUiHooks() {
     if (installed) return;
     installed = true;
     InputFeed::Install();
-    // After the input layer has applied the frame's events (order -1000): lay out, then route.
-    Loop::AddHook(
-        LoopPhase::Input, [] { Canvas::ForceUpdateCanvases(); }, -500);
-    Loop::AddHook(LoopPhase::Input, [] {
+    // After the input layer has applied the frame's events: lay out, then route.
+    Loop::AddHook(FrameOrder::InputLayout, [] { Canvas::ForceUpdateCanvases(); });
+    Loop::AddHook(FrameOrder::EventSystem, [] {
         if (EventSystem* es = EventSystem::current()) es->Process();
     });
-    Loop::AddHook(LoopPhase::RealtimeTween,
+    Loop::AddHook(FrameOrder::GraphicCrossFades,
                   [] { Graphic::AdvanceCrossFades(Time::deltaTime(), Time::unscaledDeltaTime()); });
     // Before drawing: transitions that changed without an event, then the final layout.
-    Loop::AddHook(
-        LoopPhase::Render,
-        [] {
-            Selectable::RefreshAllTransitions();
-            Canvas::ForceUpdateCanvases();
-        },
-        -1000);
+    Loop::AddHook(FrameOrder::UiFinalLayout, [] {
+        Selectable::RefreshAllTransitions();
+        Canvas::ForceUpdateCanvases();
+    });
 }
 
 void RegisterUiTypes() {

@@ -15,10 +15,6 @@ using engine::Vector3;
 
 namespace {
 
-// After the physics step and its trigger and contact messages (the physics world steps in the
-// same phase at a lower order).
-constexpr int AfterPhysicsStepOrder = 1000;
-
 // The platforms that move, visited once per fixed step. Removal during a visit leaves a hole
 // that is closed afterwards, so the visit never skips or repeats a platform.
 struct MovingPlatforms {
@@ -48,7 +44,7 @@ void InstallHook() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    engine::Loop::AddFixedStepHook([] { MoveAll(); }, AfterPhysicsStepOrder);
+    engine::Loop::AddHook(engine::FrameOrder::AfterPhysicsStep, [] { MoveAll(); });
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ void RegisterKilnGuiTypes() {
     installed = true;
     if (!GameExtensions::OpenRatePopup)
         GameExtensions::OpenRatePopup = [] { GUI::GUIController::Ins()->Open("RateGUI"); };
-    engine::Loop::AddHook(engine::LoopPhase::Reset, [] { GUI::BasePopupGUI::OpeningCount = 0; });
+    engine::Loop::AddHook(engine::FrameOrder::ResetModules, [] { GUI::BasePopupGUI::OpeningCount = 0; });
 }
 
 }  // namespace KilnExtension

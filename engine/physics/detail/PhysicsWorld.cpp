@@ -185,11 +185,11 @@ PhysicsWorld& PhysicsWorld::Get() {
     static PhysicsWorld* instance = [] {
         // Never destroyed: components may still leave the world while statics are torn down.
         auto* w = new PhysicsWorld();
-        Loop::AddFixedStepHook([] {
+        Loop::AddHook(FrameOrder::PhysicsStep, [] {
             PhysicsWorld& pw = PhysicsWorld::Get();
             if (pw.autoSimulation) pw.Simulate(Time::fixedDeltaTime());
         });
-        Loop::AddHook(LoopPhase::Reset, [] { PhysicsWorld::Get().Reset(); });
+        Loop::AddHook(FrameOrder::ResetPhysics, [] { PhysicsWorld::Get().Reset(); });
         return w;
     }();
     return *instance;

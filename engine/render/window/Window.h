@@ -21,7 +21,7 @@ struct WindowSettings {
 //
 //     engine::Window window;
 //     if (!window.Open(settings, error)) { /* log the error, run headless */ }
-//     while (window.PumpEvents()) loop.Step();   // the Render phase draws and swaps
+//     while (window.PumpEvents()) loop.Step();   // the PostLateUpdate phase draws and swaps
 //
 // Input: keys go to InputFeed::KeyDown/KeyUp (repeats dropped); mouse buttons are pointers
 // kMouseLeft/Right/Middle and every mouse motion moves the mouse; touches are pointers 0, 1, ...

@@ -48,10 +48,10 @@ TweenManager& TweenManager::Get() {
 void TweenManager::InstallHooks() {
     if (hooksInstalled) return;
     hooksInstalled = true;
-    Loop::AddHook(LoopPhase::GameTween, [] { Get().Update(UpdateType::Normal, false, Time::deltaTime()); });
-    Loop::AddHook(LoopPhase::RealtimeTween,
+    Loop::AddHook(FrameOrder::GameTweens, [] { Get().Update(UpdateType::Normal, false, Time::deltaTime()); });
+    Loop::AddHook(FrameOrder::RealtimeTweens,
                   [] { Get().Update(UpdateType::Normal, true, Time::unscaledDeltaTime()); });
-    Loop::AddHook(LoopPhase::Reset, [] { Tweens::Clear(); });
+    Loop::AddHook(FrameOrder::ResetTweens, [] { Tweens::Clear(); });
 }
 
 void TweenManager::Add(TweenCore* tween) {

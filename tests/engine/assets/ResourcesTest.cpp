@@ -103,7 +103,7 @@ TEST_F(ResourcesTest, LoadAsyncCompletesInTheNextFrameWithTheCachedAsset) {
 
     // Requested during a frame: still not done before the next one.
     std::shared_ptr<ResourceRequest> inFrame;
-    Loop::ScopedHook hook(LoopPhase::Render, [&] {
+    Loop::ScopedHook hook(FrameOrder::Renderer, [&] {
         if (!inFrame) inFrame = Resources::LoadAsync<TestItem>("Datas/Lonely");
     });
     loop.Step(0.016f);

@@ -47,7 +47,7 @@ class Idle : public Behaviour {};
 TEST(AllocationTest, AWarmFrameAllocatesNothing) {
     Loop loop;
     int hookRuns = 0;
-    Loop::ScopedHook hook(LoopPhase::GameTween, [&] { ++hookRuns; });
+    Loop::ScopedHook hook(FrameOrder::GameTweens, [&] { ++hookRuns; });
     for (int i = 0; i < 200; ++i) {
         GameObject* go = GameObject::Create("B");
         go->AddComponent<Busy>();

@@ -101,20 +101,21 @@ TEST_F(LoopTest, OneFrameRunsItsPhasesInOrder) {
     const Named phases[] = {{LoopPhase::FrameStart, "FrameStart"},
                             {LoopPhase::FixedStep, "FixedStep"},
                             {LoopPhase::Input, "Input"},
-                            {LoopPhase::GameTween, "GameTween"},
-                            {LoopPhase::RealtimeTween, "RealtimeTween"},
-                            {LoopPhase::Render, "Render"},
+                            {LoopPhase::PostUpdate, "PostUpdate"},
+                            {LoopPhase::PostUpdateRealtime, "PostUpdateRealtime"},
+                            {LoopPhase::PostLateUpdate, "PostLateUpdate"},
                             {LoopPhase::FrameEnd, "FrameEnd"}};
     for (const Named& p : phases)
-        hooks.emplace_back(p.phase, [&j, label = std::string(p.label)] { j.push_back(label); });
-    hooks.emplace_back(
-        LoopPhase::Render, [&j] { j.push_back("Render first"); }, -1);
+        hooks.emplace_back(FrameSlot{p.phase, 0}, [&j, label = std::string(p.label)] { j.push_back(label); });
+    hooks.emplace_back(FrameSlot{LoopPhase::PostLateUpdate, -1},
+                       [&j] { j.push_back("PostLateUpdate first"); });
     MainThread::Post([&j] { j.push_back("MainThread"); });
     r->onLateUpdate = [&](Recorder& self) { Object::Destroy(self.gameObject()); };
     loop.Step(0.01f);
-    EXPECT_THAT(Take(), ElementsAre("FrameStart", "R.FixedUpdate", "FixedStep", "Input", "MainThread",
-                                    "R.Update", "GameTween", "RealtimeTween", "R.LateUpdate", "Render first",
-                                    "Render", "R.OnDisable", "R.OnDestroy", "FrameEnd"));
+    EXPECT_THAT(Take(),
+                ElementsAre("FrameStart", "R.FixedUpdate", "FixedStep", "Input", "MainThread", "R.Update",
+                            "PostUpdate", "PostUpdateRealtime", "R.LateUpdate", "PostLateUpdate first",
+                            "PostLateUpdate", "R.OnDisable", "R.OnDestroy", "FrameEnd"));
     hooks.clear();
     loop.Step(0.01f);
     EXPECT_TRUE(Take().empty());
@@ -123,9 +124,9 @@ TEST_F(LoopTest, OneFrameRunsItsPhasesInOrder) {
 TEST_F(LoopTest, HooksAddedOrRemovedWhileRunningTakeEffectNextTime) {
     int a = 0, b = 0;
     HookId second = 0;
-    Loop::ScopedHook first(LoopPhase::FrameEnd, [&] {
+    Loop::ScopedHook first(FrameSlot{LoopPhase::FrameEnd, 0}, [&] {
         ++a;
-        if (!second) second = Loop::AddHook(LoopPhase::FrameEnd, [&] { ++b; });
+        if (!second) second = Loop::AddHook(FrameSlot{LoopPhase::FrameEnd, 0}, [&] { ++b; });
     });
     loop.Step(0.01f);
     EXPECT_EQ(b, 0);
@@ -175,7 +176,7 @@ TEST_F(LoopTest, ResetTearsTheWorldDownAndRestoresDefaults) {
     Application::quitting += [] {};
     SceneManager::SetBuildList({"Loading", "Game"});
     int resetHookRuns = 0;
-    Loop::ScopedHook resetHook(LoopPhase::Reset, [&] { ++resetHookRuns; });
+    Loop::ScopedHook resetHook(FrameOrder::ResetModules, [&] { ++resetHookRuns; });
     loop.Run(3, 0.1f);
     Take();
 

@@ -69,7 +69,7 @@ TEST_F(TweenTimingTest, AtTimeScaleZeroGameTimeTweensStopAndRealTimeOnesRun) {
 TEST_F(TweenTimingTest, ATweenMadeDuringAFrameFirstMovesInTheNextOne) {
     TweenHandle made;
     bool once = false;
-    Loop::ScopedHook maker(LoopPhase::Input, [&] {
+    Loop::ScopedHook maker(FrameOrder::EventSystem, [&] {
         if (once) return;
         once = true;
         made = ToValue(1, 0.5f).SetUpdate(true).OnComplete(Note("done", true));
