@@ -88,6 +88,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return false;
             }
             options.screenshot = text;
+        } else if (arg == "--color" || arg.substr(0, 8) == "--color=") {
+            if (arg == "--color") {
+                if (!value(text)) return false;
+            } else {
+                text = arg.substr(8);
+            }
+            if (!engine::ParseColorMode(text, options.color)) {
+                error = "--color takes auto, always or never, not \"" + std::string(text) + "\"";
+                return false;
+            }
         } else if (arg == "--seed") {
             if (!value(text)) return false;
             long long seed = 0;
@@ -109,12 +119,22 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         }
         options.frames = static_cast<long long>(std::ceil(seconds * options.fps - 1e-9));
     }
+    if (!options.screenshot.empty()) {
+        if (options.headless) {
+            error = "--screenshot needs the window and cannot be used with --headless (or without a display)";
+            return false;
+        }
+        if (options.frames < 0) {
+            error = "--screenshot needs --frames or --seconds: the last frame of the run is saved";
+            return false;
+        }
+    }
     return true;
 }
 
 std::string UsageLine() {
     return "usage: skyhop [--headless] [--seconds S | --frames N] [--fps F] [--save-dir DIR] [--content DIR] "
-           "[--seed N] [--screenshot FILE] [--help]";
+           "[--seed N] [--screenshot FILE] [--color WHEN] [--help]";
 }
 
 std::string HelpText() {
@@ -127,10 +147,14 @@ std::string HelpText() {
            "                   (without either, run in real time until interrupted)\n"
            "  --fps F          frames per second of the headless loop (default 60)\n"
            "  --save-dir DIR   folder of the saved progress (default $XDG_DATA_HOME/skyhop\n"
-           "                   or ~/.local/share/skyhop; created when missing)\n"
+           "                   or ~/.local/share/skyhop; created when missing; needed when\n"
+           "                   neither names an absolute folder)\n"
            "  --content DIR    the content folder (default: the source tree's content/)\n"
            "  --seed N         seed of the random source, for repeatable runs\n"
-           "  --screenshot F   with a window and --frames/--seconds, save the last frame as a BMP\n"
+           "  --screenshot F   with a window and --frames/--seconds, save the last frame as a PNG\n"
+           "                   (a BMP for a .bmp name); the run fails when it is not written\n"
+           "  --color WHEN     colour of the log on a terminal: auto (default), always or never;\n"
+           "                   NO_COLOR set also turns it off\n"
            "  --help           this text\n";
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/ConsoleMarkup.h"
+
 namespace skyhop {
 
 struct Options {
@@ -13,13 +15,14 @@ struct Options {
     double fps = 60;         // frames per simulated second of the headless loop, > 0
     std::string saveDir;     // empty: the platform's data folder
     std::string contentDir;  // empty: DefaultContentDir
-    std::string screenshot;  // windowed counted runs: the last frame is written here (BMP)
+    std::string screenshot;  // windowed counted runs: the last frame is written here (PNG)
+    engine::ColorMode color = engine::ColorMode::Auto;  // the log's colour markup on the console
     bool hasSeed = false;
     std::uint32_t seed = 0;
 };
 
-// False with the reason for an unknown option, a missing or malformed value, or both --seconds
-// and --frames.
+// False with the reason for an unknown option, a missing or malformed value, both --seconds and
+// --frames, or --screenshot with --headless or without a frame count.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 std::string UsageLine();

@@ -26,6 +26,7 @@
 #include "game/GameTypes.h"
 
 #ifdef SKYHOP_HAS_WINDOW
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/render/window/Window.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         std::fputs(skyhop::HelpText().c_str(), stdout);
         return 0;
     }
+    engine::Debug::SetColorMode(options.color);
 
     const std::string contentDir =
         options.contentDir.empty() ? skyhop::DefaultContentDir(argv[0]) : options.contentDir;
@@ -68,7 +70,13 @@ int main(int argc, char** argv) {
     }
 
     std::string saveDir =
-        options.saveDir.empty() ? engine::Application::persistentDataPath() : options.saveDir;
+        options.saveDir.empty() ? engine::Application::PlatformSaveFolder() : options.saveDir;
+    if (saveDir.empty()) {
+        engine::Debug::LogError(
+            "No save folder: neither XDG_DATA_HOME nor HOME names an absolute folder; give one with "
+            "--save-dir");
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(saveDir, ec);
     if (ec) {
@@ -82,14 +90,18 @@ int main(int argc, char** argv) {
         window = std::make_unique<engine::Window>();
         std::string windowError;
         if (!window->Open(engine::WindowSettings{}, windowError)) {
-            engine::Debug::Log("No window (" + windowError + "): running headless");
             window.reset();
+            if (!options.screenshot.empty()) {
+                engine::Debug::LogError("No window (" + windowError + "): the screenshot cannot be taken");
+                return 1;
+            }
+            engine::Debug::Log("No window (" + windowError + "): running headless");
         } else {
             std::string audioError;
             if (auto device = engine::CreateSdlAudioBackend(audioError))
                 engine::AudioSystem::SetBackend(std::move(device));
             else
-                engine::Debug::LogWarning("No audio device (" + audioError + "): playing silently");
+                engine::Debug::LogWarning("no audio device; sound off");
         }
     }
     const bool windowed = window != nullptr;
@@ -98,8 +110,10 @@ int main(int argc, char** argv) {
     const bool windowed = false;
 #endif
 
+    // Play in a window follows the wall clock; a counted run (--frames/--seconds) is simulated,
+    // in a window too, so that what it draws (a screenshot) is the same on every machine.
     std::unique_ptr<engine::IClock> clock;
-    if (windowed)
+    if (windowed && options.frames < 0)
         clock = std::make_unique<engine::WallClock>();
     else
         clock = std::make_unique<engine::ManualClock>(1.0 / options.fps);
@@ -134,33 +148,68 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     engine::SceneManager::LoadScene(0);
-    const double frameSeconds = 1.0 / options.fps;
-    const auto begin = std::chrono::steady_clock::now();
+#ifdef SKYHOP_HAS_WINDOW
+    bool windowActive = true;
+#endif
+    // Real-time runs keep to the frame rate from one frame to the next; after a stall (a pause,
+    // a slow frame) the pace restarts from now instead of racing to catch up.
+    auto nextFrame = std::chrono::steady_clock::now();
+    const auto frameDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / options.fps));
+    auto pace = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        nextFrame += frameDuration;
+        if (nextFrame < now - frameDuration) nextFrame = now;
+        std::this_thread::sleep_until(nextFrame);
+    };
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (stopRequested || engine::Application::quitRequested()) break;
 #ifdef SKYHOP_HAS_WINDOW
         // The window paces itself (vsync) and its frames take their length from the wall clock.
         if (windowed) {
             if (!window->PumpEvents()) break;
+            // Real-time play holds still and goes quiet while the window is in the background, and
+            // resumes where it was (the time spent away is not played).
+            if (options.frames < 0) {
+                const bool active = window->hasFocus();
+                if (active != windowActive) {
+                    windowActive = active;
+                    engine::AudioListener::SetPause(!active);
+                    if (active) loop.clock().BeginFrame();
+                }
+                if (!active) {
+                    loop.AdvanceRealTime(0);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    --frame;
+                    continue;
+                }
+            }
             if (!options.screenshot.empty() && frame + 1 == options.frames)
                 window->RequestScreenshot(options.screenshot);
             loop.Step();
-            // Without vsync (or with a slow display) keep to the frame rate instead of spinning.
-            std::this_thread::sleep_until(begin + std::chrono::duration<double>(frameSeconds * (frame + 1)));
+            progressLog.Update();
+            // Without vsync (or with a slow display) keep to the frame rate instead of spinning;
+            // a counted run goes as fast as it draws.
+            if (options.frames < 0) pace();
             continue;
         }
 #endif
         loop.Step();
         progressLog.Update();
         // An open-ended run keeps to real time; a counted run is simulated as fast as it goes.
-        if (options.frames < 0) {
-            std::this_thread::sleep_until(begin + std::chrono::duration<double>(frameSeconds * (frame + 1)));
-        }
+        if (options.frames < 0) pace();
     }
 
+    int status = 0;
+#ifdef SKYHOP_HAS_WINDOW
+    if (windowed && !options.screenshot.empty() && !window->screenshotWritten()) {
+        engine::Debug::LogError("The screenshot " + options.screenshot + " was not written");
+        status = 1;
+    }
+#endif
     progressLog.Finish();
     loop.NotifyQuit();
     engine::Services::Reset();
     engine::PlayerPrefs::Close();
-    return 0;
+    return status;
 }

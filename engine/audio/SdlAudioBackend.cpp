@@ -1,15 +1,44 @@
 #include "engine/audio/SdlAudioBackend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
 namespace engine {
 
 namespace {
+
+// The audio libraries under SDL (ALSA above all) print their own diagnostics straight to stderr
+// while probing for a device; the caller reports the outcome in one line instead. Only used at
+// start-up, before other threads write to stderr.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved = -1;
+};
 
 // The device runs on its own clock between submissions; the main thread's position only wins when
 // a voice starts or jumps (its generation changes), so playback never stutters on frame jitter.
@@ -37,6 +66,7 @@ public:
     }
 
     bool Open(std::string& error) {
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = std::string("SDL audio: ") + SDL_GetError();
             return false;

@@ -13,10 +13,8 @@ namespace engine {
 namespace {
 
 std::string DefaultSaveFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skyhop";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/skyhop";
-    return "./save";
+    std::string folder = Application::PlatformSaveFolder();
+    return folder.empty() ? "./save" : folder;
 }
 
 struct Settings {
@@ -54,6 +52,14 @@ void Application::Quit() {
 }
 bool Application::quitRequested() {
     return S().quitRequested;
+}
+
+std::string Application::PlatformSaveFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/skyhop";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.local/share/skyhop";
+    return {};
 }
 
 const std::string& Application::persistentDataPath() {

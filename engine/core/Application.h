@@ -26,9 +26,13 @@ public:
     static void Quit();
     static bool quitRequested();
 
-    // The save folder (the app sets it from --save-dir). Default: $XDG_DATA_HOME/skyhop, else
-    // $HOME/.local/share/skyhop, else ./save.
+    // The save folder (the app sets it from --save-dir or PlatformSaveFolder). Default:
+    // PlatformSaveFolder(), else ./save.
     static const std::string& persistentDataPath();
+    // The platform's save folder by the XDG base-directory rules: $XDG_DATA_HOME/skyhop when that
+    // is an absolute path (a relative value is ignored), else $HOME/.local/share/skyhop when HOME
+    // is absolute; empty when neither gives a usable location.
+    static std::string PlatformSaveFolder();
     static void SetPersistentDataPath(std::string path);
     // The content (resources) folder. Default: the source tree's content/.
     static const std::string& dataPath();

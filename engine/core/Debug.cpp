@@ -1,6 +1,11 @@
 #include "engine/core/Debug.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -15,10 +20,34 @@ Debug::Sink& CurrentSink() {
     return sink;
 }
 
+std::atomic<int>& Mode() {
+    static std::atomic<int> mode{static_cast<int>(ColorMode::Auto)};
+    return mode;
+}
+
+MarkupRendering RenderingFor(FILE* out) {
+    const char* noColor = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return ChooseRendering(static_cast<ColorMode>(Mode().load()), isatty(fileno(out)) == 1,
+                           noColor && *noColor, term && std::strcmp(term, "dumb") == 0);
+}
+
 }  // namespace
+
+void Debug::SetColorMode(ColorMode mode) {
+    Mode() = static_cast<int>(mode);
+}
 
 void Debug::WriteToConsole(LogType type, std::string_view message) {
     FILE* out = type == LogType::Error ? stderr : stdout;
+    const MarkupRendering rendering = RenderingFor(out);
+    if (rendering != MarkupRendering::Keep && message.find('<') != std::string_view::npos) {
+        const std::string shown = RenderMarkup(message, rendering);
+        std::fwrite(shown.data(), 1, shown.size(), out);
+        std::fputc('\n', out);
+        std::fflush(out);
+        return;
+    }
     std::fwrite(message.data(), 1, message.size(), out);
     std::fputc('\n', out);
     std::fflush(out);
@@ -36,9 +65,15 @@ void Debug::Write(LogType type, std::string_view message) {
         WriteToConsole(type, message);
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
 
 Debug::Sink Debug::SetSink(Sink sink) {
     std::lock_guard lock(SinkMutex());
@@ -62,7 +97,9 @@ LogCapture::LogCapture(bool passThrough) : passThrough(passThrough) {
     });
 }
 
-LogCapture::~LogCapture() { Debug::SetSink(std::move(previous)); }
+LogCapture::~LogCapture() {
+    Debug::SetSink(std::move(previous));
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(mutex);

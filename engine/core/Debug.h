@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ConsoleMarkup.h"
+
 namespace engine {
 
 enum class LogType { Log, Warning, Error };
@@ -30,6 +32,9 @@ public:
     // Returns the previous sink. An empty sink restores the default.
     static Sink SetSink(Sink sink);
     static void WriteToConsole(LogType type, std::string_view message);
+    // How the console shows the colour markup of messages (default ColorMode::Auto, decided for
+    // each line by where its stream goes); sinks always receive the message as written.
+    static void SetColorMode(ColorMode mode);
 };
 
 // Records every log line written while it lives (innermost capture wins). With passThrough the

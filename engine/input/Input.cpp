@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -29,7 +30,7 @@ struct AxisState {
     float value = 0;
 };
 
-enum class QueuedKind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Scroll, Focus };
+enum class QueuedKind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Scroll, Focus, Stick };
 
 struct Queued {
     QueuedKind kind;
@@ -51,13 +52,23 @@ std::map<std::string, AxisState, std::less<>> DefaultAxes() {
     h.positive = KeyCode::RightArrow;
     h.altNegative = KeyCode::A;
     h.altPositive = KeyCode::D;
+    h.gamepad = GamepadAxis::LeftX;
     axes["Horizontal"].settings = h;
     AxisSettings v;
     v.negative = KeyCode::DownArrow;
     v.positive = KeyCode::UpArrow;
     v.altNegative = KeyCode::S;
     v.altPositive = KeyCode::W;
+    v.gamepad = GamepadAxis::LeftY;
     axes["Vertical"].settings = v;
+    // The right stick looks around; it follows the stick without smoothing.
+    AxisSettings look;
+    look.sensitivity = 1000;
+    look.gravity = 1000;
+    look.gamepad = GamepadAxis::RightX;
+    axes["Look Horizontal"].settings = look;
+    look.gamepad = GamepadAxis::RightY;
+    axes["Look Vertical"].settings = look;
     return axes;
 }
 
@@ -67,6 +78,7 @@ struct State {
     std::vector<TouchRecord> touches;
     std::vector<PointerEvent> frameEvents;
     std::map<std::string, AxisState, std::less<>> axes = DefaultAxes();
+    std::array<float, static_cast<int>(GamepadAxis::Count)> sticks{};
     std::set<std::string, std::less<>> reportedAxes;
     Vector2 mouse;
     Vector2 scroll;
@@ -248,6 +260,7 @@ void ReleaseEverything() {
     }
     for (int i = 1; i < kKeyCount; ++i) Release(static_cast<KeyCode>(i));
     for (auto& [name, axis] : s.axes) axis.value = 0;
+    s.sticks.fill(0);
 }
 
 void Apply(const Queued& e) {
@@ -271,6 +284,9 @@ void Apply(const Queued& e) {
         case QueuedKind::Scroll:
             s.scroll += e.position;
             break;
+        case QueuedKind::Stick:
+            if (s.focused) s.sticks[static_cast<size_t>(e.pointerId)] = e.position.x;
+            break;
         case QueuedKind::Focus:
             if (!e.flag && s.focused) ReleaseEverything();
             s.focused = e.flag;
@@ -283,6 +299,10 @@ float RawAxis(const AxisSettings& a) {
     float v = 0;
     if (held(a.positive) || held(a.altPositive)) v += 1;
     if (held(a.negative) || held(a.altNegative)) v -= 1;
+    if (a.gamepad != GamepadAxis::Count) {
+        const float stick = S().sticks[static_cast<size_t>(a.gamepad)];
+        if (std::fabs(stick) > std::fabs(v)) v = stick;
+    }
     return a.invert ? -v : v;
 }
 
@@ -440,6 +460,16 @@ void InputFeed::PointerUp(int pointerId, Vector2 position) {
 }
 void InputFeed::Scroll(Vector2 delta) {
     Push({QueuedKind::Scroll, KeyCode::None, 0, delta, false});
+}
+void InputFeed::GamepadAxisMoved(GamepadAxis axis, float value) {
+    const int i = static_cast<int>(axis);
+    if (i < 0 || i >= static_cast<int>(GamepadAxis::Count) || !(value == value)) return;
+    Push({QueuedKind::Stick, KeyCode::None, i, {std::clamp(value, -1.0f, 1.0f), 0}, false});
+}
+float Input::GetGamepadAxis(GamepadAxis axis) {
+    const int i = static_cast<int>(axis);
+    if (i < 0 || i >= static_cast<int>(GamepadAxis::Count)) return 0;
+    return S().sticks[static_cast<size_t>(i)];
 }
 void InputFeed::SetFocus(bool focused) {
     Push({QueuedKind::Focus, KeyCode::None, 0, {}, focused});

@@ -13,9 +13,12 @@
 
 namespace engine {
 
-// A named axis driven by two pairs of keys, smoothed as engines do by default: the value moves
-// towards the pressed direction by `sensitivity` per second and back to 0 by `gravity` per
-// second; with `snap`, pressing the opposite direction jumps to 0 first.
+// The analog axes of a game controller's sticks, in -1..1 with up and right positive.
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, Count };
+
+// A named axis driven by two pairs of keys (and optionally a controller stick axis), smoothed as engines do
+// by default: the value moves towards the pressed direction by `sensitivity` per second and back to 0 by
+// `gravity` per second; with `snap`, pressing the opposite direction jumps to 0 first.
 struct AxisSettings {
     KeyCode negative = KeyCode::None;
     KeyCode positive = KeyCode::None;
@@ -26,6 +29,9 @@ struct AxisSettings {
     float dead = 0.001f;    // |value| below this reads as 0, >= 0
     bool snap = true;
     bool invert = false;
+    // A controller stick axis that also drives this axis; it wins over the keys when pushed
+    // further than they are (Count: none).
+    GamepadAxis gamepad = GamepadAxis::Count;
 };
 
 class Input {
@@ -48,12 +54,16 @@ public:
     // Wheel movement this frame (y positive away from the user).
     static Vector2 mouseScrollDelta();
 
-    // Smoothed value in -1..1 of the axis "Horizontal" (left/right arrows, a/d) or "Vertical"
-    // (down/up arrows, s/w), or of an axis added with DefineAxis. An unknown name logs one error
+    // Smoothed value in -1..1 of the axis "Horizontal" (left/right arrows, a/d, the left stick),
+    // "Vertical" (down/up arrows, s/w, the left stick), "Look Horizontal" / "Look Vertical" (the
+    // right stick), or of an axis added with DefineAxis. An unknown name logs one error
     // line per name and reads 0.
     static float GetAxis(std::string_view axisName);
-    // -1, 0 or 1 from the keys held now, without smoothing (both directions held: 0).
+    // -1, 0 or 1 from the keys held now, without smoothing (both directions held: 0), or the
+    // stick's value when it is pushed further.
     static float GetAxisRaw(std::string_view axisName);
+    // A controller stick axis as of this frame (0 when no controller is connected).
+    static float GetGamepadAxis(GamepadAxis axis);
     // Adds or replaces a named axis (key bindings are settings).
     static void DefineAxis(std::string name, const AxisSettings& settings);
     // Every axis reads 0 until its keys change again.

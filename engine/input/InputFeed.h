@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/math/Vector2.h"
@@ -15,7 +16,8 @@ namespace engine {
 //
 // Losing focus releases everything held at the moment it is applied: every held key reads as
 // up that frame, every touch ends as Canceled and every held pointer produces a Cancel event,
-// so nothing stays pressed while the app is in the background. The axes drop to 0 at once.
+// so nothing stays pressed while the app is in the background. The axes and sticks drop to 0 at
+// once.
 //
 // Loop integration: Install() adds the hooks (the Input phase applies the queue before the UI
 // handles pointers; FrameEnd closes the frame; the loop's Reset clears all state) and follows
@@ -28,6 +30,9 @@ public:
     static void PointerMove(int pointerId, Vector2 position);
     static void PointerUp(int pointerId, Vector2 position);
     static void Scroll(Vector2 delta);
+    // A controller stick axis moved to `value` (-1..1, up and right positive; values past the
+    // range are clamped). Buttons arrive as KeyDown/KeyUp of the JoystickButton key codes.
+    static void GamepadAxisMoved(GamepadAxis axis, float value);
     static void SetFocus(bool focused);
 
     // The Input phase: ends the previous frame, applies the queued events in order and advances

@@ -84,7 +84,16 @@ enum class KeyCode {
     Mouse0,  // left button
     Mouse1,  // right button
     Mouse2,  // middle button
-    Count    // number of codes; not a key
+    // Game-controller buttons (SDL's game-controller layout, Xbox names).
+    JoystickButton0,  // A (south)
+    JoystickButton1,  // B (east)
+    JoystickButton2,  // X (west)
+    JoystickButton3,  // Y (north)
+    JoystickButton4,  // left shoulder
+    JoystickButton5,  // right shoulder
+    JoystickButton6,  // back
+    JoystickButton7,  // start
+    Count             // number of codes; not a key
 };
 
 // Lower-case names as settings spell them: "a", "1", "space", "left", "left shift", "f5",

@@ -1,4 +1,5 @@
-// The camera-drag area of the game screen: raises each drag's movement in screen pixels.
+// The camera-drag area of the game screen: raises each drag's movement in screen pixels; a game
+// controller's right stick looks around through the same event, as a drag of steady speed.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -16,6 +17,10 @@ public:
     static inline engine::Event<engine::Vector2> OnChangeMoveInput;
 
     engine::Vector2 lastTouchPosition;  // [px]
+    float stickLookSpeed = 900;         // drag speed at full right-stick deflection [px/s of real time], >= 0
+
+    void Update() override;
+    void Reflect(engine::Reflector& r) override;
 
     void OnPointerDown(engine::PointerEventData& eventData) override;
     // The look turns from the first pixel, without the UI's drag threshold.

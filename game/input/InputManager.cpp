@@ -9,11 +9,16 @@ InputData& InputManager::GetInputData(std::string_view id) {
 }
 
 void InputManager::Update() {
-    IsPressingUp =
-        engine::Input::GetKey(engine::KeyCode::Space) || GetInputData(InputButtonID::Up).IsPressing;
-    IsPressingDown = GetInputData(InputButtonID::Down).IsPressing;
-    IsPressedJump =
-        engine::Input::GetKeyDown(engine::KeyCode::Space) || GetInputData(InputButtonID::Jump).IsPressDown;
+    using engine::Input;
+    using engine::KeyCode;
+    // Keyboard: Space jumps and flies up, Left Shift flies down. Controller: A jumps, the right
+    // shoulder flies up, the left shoulder down.
+    IsPressingUp = Input::GetKey(KeyCode::Space) || Input::GetKey(KeyCode::JoystickButton5) ||
+                   Input::GetKey(KeyCode::JoystickButton0) || GetInputData(InputButtonID::Up).IsPressing;
+    IsPressingDown = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::JoystickButton4) ||
+                     GetInputData(InputButtonID::Down).IsPressing;
+    IsPressedJump = Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::JoystickButton0) ||
+                    GetInputData(InputButtonID::Jump).IsPressDown;
 }
 
 void InputManager::LateUpdate() {

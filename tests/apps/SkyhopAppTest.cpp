@@ -99,7 +99,8 @@ TEST_F(SkyhopAppTest, HeadlessRunLoadsTheGameAndCountsTheLoginDayOnce) {
 
 TEST_F(SkyhopAppTest, BadOptionsPrintTheUsageAndExitWithTwo) {
     for (const char* args : {"--frobnicate", "--frames", "--frames -3", "--fps 0", "--seconds 1 --frames 5",
-                             "--seed banana", "--content /no/such/folder --frames 1"}) {
+                             "--seed banana", "--content /no/such/folder --frames 1", "--color sometimes",
+                             "--headless --frames 5 --screenshot shot.png", "--screenshot shot.png"}) {
         RunResult result = RunSkyhop(args, scratch);
         EXPECT_EQ(result.exitCode, 2) << args;
         EXPECT_NE(result.err.find("usage: skyhop"), std::string::npos) << args << ": " << result.err;
@@ -108,6 +109,40 @@ TEST_F(SkyhopAppTest, BadOptionsPrintTheUsageAndExitWithTwo) {
     RunResult help = RunSkyhop("--help", scratch);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--save-dir"), std::string::npos);
+    EXPECT_NE(help.out.find("--color"), std::string::npos);
+}
+
+TEST_F(SkyhopAppTest, ColourMarkupIsKeptOffATerminalAndStrippedOrColouredOnRequest) {
+    const std::string run = "--headless --seconds 1 --save-dir '" + saveDir.string() + "'";
+    RunResult plain = RunSkyhop(run, scratch);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.out.find("<color=#"), std::string::npos) << "off a terminal the text is as it was";
+    RunResult never = RunSkyhop(run + " --color=never", scratch);
+    EXPECT_EQ(never.out.find("<color="), std::string::npos);
+    EXPECT_EQ(never.out.find("</color>"), std::string::npos);
+    EXPECT_NE(never.out.find("KilnExtension init game"), std::string::npos) << "only the markup goes";
+    RunResult always = RunSkyhop(run + " --color always", scratch);
+    EXPECT_EQ(always.out.find("<color="), std::string::npos);
+    EXPECT_NE(always.out.find("\x1b[38;2;"), std::string::npos);
+}
+
+TEST_F(SkyhopAppTest, TheSaveFolderFollowsTheXdgRulesAndIsNeverGuessed) {
+    const std::string run = "--headless --frames 2";
+    const fs::path home = scratch / "home";
+    // A relative XDG_DATA_HOME is ignored: HOME's folder is used.
+    const std::string withRelative = "env XDG_DATA_HOME=relative/data HOME='" + home.string() + "' '" +
+                                     SKYHOP_EXECUTABLE + "' " + run + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(withRelative.c_str()), 0);
+    EXPECT_TRUE(fs::is_directory(home / ".local/share/skyhop"));
+    EXPECT_FALSE(fs::exists(scratch / "relative"));
+    // Neither gives a usable place: the game refuses to start without --save-dir.
+    const std::string none = "cd '" + scratch.string() + "' && env -u HOME -u XDG_DATA_HOME '" +
+                             SKYHOP_EXECUTABLE + "' " + run + " >/dev/null 2>'" +
+                             (scratch / "err.txt").string() + "'";
+    const int status = std::system(none.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+    EXPECT_NE(ReadFile(scratch / "err.txt").find("--save-dir"), std::string::npos);
+    EXPECT_FALSE(fs::exists(scratch / "save"));
 }
 
 }  // namespace

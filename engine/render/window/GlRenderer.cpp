@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/window/ImageFile.h"
 
 namespace engine {
 
@@ -97,22 +98,17 @@ void GlRenderer::Capture() {
     const std::string path = std::move(capturePath);
     capturePath.clear();
     const int w = Screen::width(), h = Screen::height();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    if (!surface) {
-        Debug::LogError(std::string("Screenshot: ") + SDL_GetError());
-        return;
-    }
-    std::vector<unsigned char> rows(static_cast<std::size_t>(w) * h * 3);
+    std::vector<unsigned char> rows(static_cast<std::size_t>(w) * h * 3), image(rows.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
     // OpenGL reads bottom-up; images are stored top-down.
+    const std::size_t stride = static_cast<std::size_t>(w) * 3;
     for (int y = 0; y < h; ++y)
-        std::copy_n(
-            rows.data() + static_cast<std::size_t>(h - 1 - y) * w * 3, static_cast<std::size_t>(w) * 3,
-            static_cast<unsigned char*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch);
-    if (SDL_SaveBMP(surface, path.c_str()) != 0)
-        Debug::LogError("Screenshot \"" + path + "\" not written: " + SDL_GetError());
-    SDL_FreeSurface(surface);
+        std::copy_n(rows.data() + static_cast<std::size_t>(h - 1 - y) * stride, stride,
+                    image.data() + static_cast<std::size_t>(y) * stride);
+    const Status written = WriteImage(path, w, h, image.data());
+    if (!written) Debug::LogError("Screenshot not written: " + written.error());
+    captureState = written ? CaptureState::Written : CaptureState::Failed;
 }
 
 void GlRenderer::DrawCamera(const CameraDrawItem& camera) {
@@ -282,23 +278,15 @@ void GlRenderer::DrawUi() {
                     y0 = std::min(y0, c.y);
                     y1 = std::max(y1, c.y);
                 }
-                glyphPixels.clear();
-                float size = 0;
-                BitmapFont::Layout(item.text, Rect(x0, y0, x1 - x0, y1 - y0), item.fontPixels, item.alignment,
-                                   glyphPixels, size);
-                glBegin(GL_QUADS);
-                for (const BitmapFont::Pixel& p : glyphPixels) {
-                    glVertex2f(p.x, p.y);
-                    glVertex2f(p.x, p.y + size);
-                    glVertex2f(p.x + size, p.y + size);
-                    glVertex2f(p.x + size, p.y);
-                }
-                glEnd();
+                if (!text) text = std::make_unique<TextRenderer>();
+                text->Draw(item.text, Rect(x0, y0, x1 - x0, y1 - y0), item.fontPixels, item.alignment,
+                           item.color);
                 break;
             }
         }
     }
     glDisable(GL_BLEND);
+    if (text) text->EndFrame();
 }
 
 }  // namespace engine

@@ -1,14 +1,15 @@
 // The window's renderer on OpenGL 2.1 (fixed function): meshes in their material colours with one
 // directional light, ambient light and fog, the sky colour as the clear colour, then the UI as
-// solid rectangles, radial fills and bitmap-font text.
+// solid rectangles, radial fills and TrueType text.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/FrameDrawList.h"
 #include "engine/render/IRenderer.h"
-#include "engine/render/window/BitmapFont.h"
+#include "engine/render/window/TextRenderer.h"
 
 namespace engine {
 
@@ -20,8 +21,13 @@ public:
 
     void RenderFrame() override;
     const char* name() const override { return "opengl"; }
-    // Writes the next frame to `path` (BMP) before it is shown.
-    void RequestCapture(std::string path) { capturePath = std::move(path); }
+    // Writes the next frame to `path` (PNG, or BMP for a ".bmp" name) before it is shown.
+    void RequestCapture(std::string path) {
+        capturePath = std::move(path);
+        captureState = CaptureState::Pending;
+    }
+    enum class CaptureState { None, Pending, Written, Failed };
+    CaptureState captureState = CaptureState::None;
 
 private:
     void DrawCamera(const CameraDrawItem& camera);
@@ -30,7 +36,7 @@ private:
 
     void* window;
     FrameDrawList frame;
-    std::vector<BitmapFont::Pixel> glyphPixels;
+    std::unique_ptr<TextRenderer> text;  // made with the first frame, when the context is current
     std::string capturePath;
 };
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/PointerEvent.h"
 
@@ -87,6 +88,58 @@ inline int ToEnginePointer(Uint8 button) {
             return kMouseMiddle;
         default:
             return 0;
+    }
+}
+
+// A controller stick axis; Count for the triggers, which the game does not use.
+inline GamepadAxis ToEngineAxis(SDL_GameControllerAxis axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return GamepadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return GamepadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return GamepadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return GamepadAxis::RightY;
+        default:
+            return GamepadAxis::Count;
+    }
+}
+
+// SDL's -32768..32767 (y down) as -1..1 (y up), with a dead zone round the centre so a stick at
+// rest reads 0, rescaled so that just past it the value starts from 0.
+inline float StickValue(GamepadAxis axis, Sint16 raw) {
+    constexpr float kDeadZone = 0.24f;
+    float v = raw < 0 ? raw / 32768.0f : raw / 32767.0f;
+    if (axis == GamepadAxis::LeftY || axis == GamepadAxis::RightY) v = -v;
+    const float magnitude = v < 0 ? -v : v;
+    if (magnitude < kDeadZone) return 0;
+    const float scaled = (magnitude - kDeadZone) / (1 - kDeadZone);
+    return v < 0 ? -scaled : scaled;
+}
+
+// The controller's buttons as the engine's joystick key codes (the layout of KeyCode.h).
+inline KeyCode ToEngineButton(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return KeyCode::JoystickButton0;
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::JoystickButton1;
+        case SDL_CONTROLLER_BUTTON_X:
+            return KeyCode::JoystickButton2;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return KeyCode::JoystickButton3;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return KeyCode::JoystickButton4;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return KeyCode::JoystickButton5;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return KeyCode::JoystickButton6;
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::JoystickButton7;
+        default:
+            return KeyCode::None;
     }
 }
 

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/window/GlRenderer.h"
@@ -28,6 +31,38 @@ struct Window::State {
     // SDL finger ids -> the engine's small pointer ids (lowest free while down).
     std::vector<std::pair<SDL_FingerID, int>> fingers;
     bool minimised = false;
+    bool focused = true;
+    // Open game controllers by joystick instance id; any of them drives the same input.
+    std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> controllers;
+
+    void OpenController(int deviceIndex) {
+        if (!SDL_IsGameController(deviceIndex)) return;
+        SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+        if (!c) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        for (const auto& known : controllers)
+            if (known.first == id) {
+                SDL_GameControllerClose(c);
+                return;
+            }
+        controllers.push_back({id, c});
+        const char* name = SDL_GameControllerName(c);
+        Debug::Log(std::string("Controller connected: ") + (name ? name : "unnamed"));
+    }
+    void CloseController(SDL_JoystickID id) {
+        for (auto it = controllers.begin(); it != controllers.end(); ++it) {
+            if (it->first != id) continue;
+            SDL_GameControllerClose(it->second);
+            controllers.erase(it);
+            Debug::Log("Controller disconnected");
+            // Nothing stays held by a controller that is gone.
+            for (int a = 0; a < static_cast<int>(GamepadAxis::Count); ++a)
+                InputFeed::GamepadAxisMoved(static_cast<GamepadAxis>(a), 0);
+            for (int b = 0; b < 8; ++b)
+                InputFeed::KeyUp(static_cast<KeyCode>(static_cast<int>(KeyCode::JoystickButton0) + b));
+            return;
+        }
+    }
 
     // Drawable pixels per window unit (high-DPI displays give more than 1).
     void Scale(float& sx, float& sy) const {
@@ -93,10 +128,29 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
         error = "a window is already open";
         return false;
     }
+    // With only an X display named, ask for X alone: otherwise SDL goes on to try other drivers
+    // when that display does not answer and may end up in an invisible (offscreen) window.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool chooseDriver = !requested || !*requested;
+    const bool xOnly = chooseDriver && display && *display && (!wayland || !*wayland);
+    if (xOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("SDL video: ") + SDL_GetError();
+        error = xOnly ? std::string("the display ") + display + " does not answer"
+                      : std::string("SDL video: ") + SDL_GetError();
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (chooseDriver && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = "no display answers";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    // Controllers are optional: without the subsystem the keyboard, mouse and touch still play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Debug::LogWarning(std::string("No game-controller support: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -135,16 +189,28 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
 void Window::Close() {
     if (!state) return;
     RenderSystem::SetRenderer(nullptr);
+    for (auto& c : state->controllers) SDL_GameControllerClose(c.second);
     SDL_GL_DeleteContext(state->context);
     SDL_DestroyWindow(state->window);
     state.reset();
     if (current == this) current = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void Window::RequestScreenshot(std::string path) {
     if (!state) return;
     if (auto* gl = dynamic_cast<GlRenderer*>(&RenderSystem::renderer())) gl->RequestCapture(std::move(path));
+}
+
+bool Window::hasFocus() const {
+    return state && state->focused && !state->minimised;
+}
+
+bool Window::screenshotWritten() const {
+    if (!state) return false;
+    auto* gl = dynamic_cast<GlRenderer*>(&RenderSystem::renderer());
+    return gl && gl->captureState == GlRenderer::CaptureState::Written;
 }
 
 bool Window::PumpEvents() {
@@ -176,9 +242,11 @@ bool Window::PumpEvents() {
                         s.UpdateScreen();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        s.focused = true;
                         if (loop) loop->SetApplicationFocus(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        s.focused = false;
                         if (loop) loop->SetApplicationFocus(false);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -197,6 +265,18 @@ bool Window::PumpEvents() {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
+                // F11 or Alt+Enter: fullscreen on the desktop's resolution and back.
+                const bool altEnter =
+                    (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                    (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || altEnter)) {
+                    const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+                    SDL_SetWindowFullscreen(s.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    Screen::SetFullScreen(full);
+                    s.requestsSeen = Screen::resolutionRequestCount();
+                    s.UpdateScreen();
+                    break;
+                }
                 const KeyCode key = ToEngine(e.key.keysym.sym);
                 if (key == KeyCode::None) break;
                 if (e.type == SDL_KEYDOWN) {
@@ -227,6 +307,29 @@ bool Window::PumpEvents() {
                 if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
                 InputFeed::Scroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                s.OpenController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                s.CloseController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                const GamepadAxis axis = ToEngineAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+                if (axis != GamepadAxis::Count)
+                    InputFeed::GamepadAxisMoved(axis, StickValue(axis, e.caxis.value));
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                const KeyCode key = ToEngineButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+                if (key == KeyCode::None) break;
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                    InputFeed::KeyDown(key);
+                } else {
+                    InputFeed::KeyUp(key);
+                }
+                break;
+            }
             case SDL_FINGERDOWN: {
                 const int id = s.FingerId(e.tfinger.fingerId, true);
                 InputFeed::PointerDown(id, s.TouchPosition(e.tfinger.x, e.tfinger.y));

@@ -27,7 +27,7 @@ struct WindowSettings {
 // kMouseLeft/Right/Middle and every mouse motion moves the mouse; touches are pointers 0, 1, ...
 // (the lowest free id while a finger is down); touch-emulated mouse events are dropped. Positions
 // are drawable pixels with the origin at the bottom-left. Focus changes and minimising reach the
-// loop as application focus and pause.
+// loop as application focus and pause. F11 and Alt+Enter toggle fullscreen.
 class Window {
 public:
     Window();
@@ -43,9 +43,13 @@ public:
     void Close();
     bool isOpen() const;
 
-    // The next drawn frame is also written to `path` as a BMP file (an error line if it cannot
-    // be written). For screenshots and for checking the renderer by eye.
+    // The next drawn frame is also written to `path` as a PNG file (BMP for a ".bmp" name; an
+    // error line if it cannot be written). For screenshots and for checking the renderer by eye.
     void RequestScreenshot(std::string path);
+    // Whether the window has the keyboard focus and is not minimised (the app pauses otherwise).
+    bool hasFocus() const;
+    // Whether the last requested screenshot has been written (false while pending or failed).
+    bool screenshotWritten() const;
 
     // The window of this process, or null.
     static Window* Current();

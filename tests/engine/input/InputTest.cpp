@@ -128,6 +128,31 @@ TEST_F(InputTest, AxesMoveInRealTimeWhileTheGameIsPaused) {
     EXPECT_NEAR(Frame<float>([] { return Input::GetAxis("Vertical"); }, 0.1f), 0.3f, 1e-5f);
 }
 
+TEST_F(InputTest, ControllerSticksDriveTheAxesWhenPushedFurtherThanTheKeys) {
+    auto raw = [](const char* axis) { return [axis] { return Input::GetAxisRaw(axis); }; };
+    InputFeed::GamepadAxisMoved(GamepadAxis::LeftX, -0.4f);
+    EXPECT_FLOAT_EQ(Frame<float>(raw("Horizontal")), -0.4f);
+    InputFeed::KeyDown(KeyCode::D);
+    EXPECT_FLOAT_EQ(Frame<float>(raw("Horizontal")), 1.0f)
+        << "a held key is further than a part-pushed stick";
+    InputFeed::KeyUp(KeyCode::D);
+    InputFeed::GamepadAxisMoved(GamepadAxis::LeftY, 7.0f);  // out of range: clamped
+    InputFeed::GamepadAxisMoved(GamepadAxis::RightX, 0.5f);
+    EXPECT_FLOAT_EQ(Frame<float>(raw("Vertical")), 1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Look Horizontal"), 0.5f) << "the look follows the stick at once";
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), -0.4f);
+    // Losing focus lets go of the sticks as of the keys.
+    InputFeed::SetFocus(false);
+    EXPECT_FLOAT_EQ(Frame<float>(raw("Vertical")), 0.0f);
+    EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::RightX), 0.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Look Horizontal"), 0.0f);
+    // Buttons are keys of their own.
+    InputFeed::SetFocus(true);
+    InputFeed::KeyDown(KeyCode::JoystickButton0);
+    EXPECT_EQ(Frame<std::string>([] { return KeyState(KeyCode::JoystickButton0); }), "HD-");
+    EXPECT_EQ(KeyCodeFromName("joystick button 5"), KeyCode::JoystickButton5);
+}
+
 TEST_F(InputTest, UnknownAxisReadsZeroAndLogsOnce) {
     LogCapture log;
     EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
