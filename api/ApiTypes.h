@@ -1,10 +1,12 @@
 // Registration of every publishing-service component with the engine's type registry, so scene
-// templates can name RemoteConfigManager, ApiRemoteData, AdManager, FirebaseLogger and LoadingGUI.
+// templates can name RemoteConfigManager, ApiRemoteData, AdManager, FirebaseLogger, AdjustLogger and
+// LoadingGUI.
 #pragma once
 
 #include "api/ads/AdsTypes.h"
 #include "api/gui/ApiGuiTypes.h"
 #include "api/logevent/LogEventTypes.h"
+#include "api/mmp/AdjustLogger.h"
 #include "api/remoteconfig/RemoteConfigTypes.h"
 
 namespace API {
@@ -14,6 +16,7 @@ inline void RegisterApiTypes() {
     RemoteConfig::RegisterRemoteConfigTypes();
     Ads::RegisterAdsTypes();
     LogEvent::RegisterLogEventTypes();
+    RegisterMmpTypes();
     RegisterApiGuiTypes();
 }
 

@@ -259,6 +259,14 @@ void AdManager::OnInterDisplayFailed(const std::string&, const engine::AdError& 
 // --- Rewarded videos ---
 
 void AdManager::ShowRewardedVideo(const std::string& location, std::function<void(bool)> callback) {
+    // A video on screen belongs to its caller until it is over: a second request gets its own
+    // answer, false, and the first caller keeps its reward.
+    if (rewardedShowing) {
+        OnCallShowAds.Invoke(AdName::Reward, location, false);
+        Log("A rewarded video is already showing; " + location + " gets no video");
+        if (callback) callback(false);
+        return;
+    }
     OnCompleteMethod = std::move(callback);
     triggerCompleteMethod = true;
     const bool ready = IsRewardedReady();
@@ -270,12 +278,22 @@ void AdManager::ShowRewardedVideo(const std::string& location, std::function<voi
     }
     if (ready) {
         isAdsLeaveApp = true;
+        rewardedShowing = true;
         Log("Show vd: " + Configs().Applovin.RewardedID);
         engine::Services::Ads().ShowRewardedAd(Configs().Applovin.RewardedID, location);
         return;
     }
     LoadRewardedVideo();
     if (auto answer = std::exchange(OnCompleteMethod, nullptr)) answer(false);
+}
+
+void AdManager::ShowRewardedVideo(const std::string& location, RewardGrant grant,
+                                  std::function<void(bool)> callback) {
+    ShowRewardedVideo(location,
+                      [location, grant = std::move(grant), callback = std::move(callback)](bool earned) {
+                          if (earned) RewardLedger::Grant(grant, location);
+                          if (callback) callback(earned);
+                      });
 }
 
 bool AdManager::IsRewardedReady() const {
@@ -315,6 +333,7 @@ void AdManager::OnRewardedReceivedReward(const std::string&, const engine::AdRew
 }
 
 void AdManager::OnRewardedHidden(const std::string&, const engine::AdInfo&) {
+    rewardedShowing = false;
     lastTimeShowFull = Now();
     LoadRewardedVideo();
     if (triggerCompleteMethod) StartCompleteRewarded(false);
@@ -340,6 +359,7 @@ void AdManager::OnRewardedLoaded(const std::string&, const engine::AdInfo&) {
 
 void AdManager::OnRewardedDisplayFailed(const std::string&, const engine::AdError& error,
                                         const engine::AdInfo&) {
+    rewardedShowing = false;
     Log(std::string("Rewarded ad failed to display with error code: ") + engine::AdErrorCodeName(error.Code));
     LoadRewardedVideo();
 }

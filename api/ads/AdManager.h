@@ -10,6 +10,7 @@
 
 #include "api/ads/AdManagerConfig.h"
 #include "api/ads/AdsRemoteSetting.h"
+#include "api/ads/RewardLedger.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/services/AdTypes.h"
@@ -51,8 +52,13 @@ public:
     void ShowFull(const std::string& location, std::function<void()> callback);
     // A rewarded video for `location`; `callback(true)` once the reward was earned, `false` when
     // no video was available or it was closed without reward. A display failure leaves the
-    // callback pending until the next request replaces it.
+    // callback pending until the next request replaces it. While a video is on screen, another
+    // request is answered false at once and the first caller keeps its answer.
     void ShowRewardedVideo(const std::string& location, std::function<void(bool)> callback);
+    // The same, for a reward that must survive a crash: once the video is earned the grant is
+    // recorded and paid through RewardLedger (its kind's payer) before `callback(true)` runs.
+    void ShowRewardedVideo(const std::string& location, RewardGrant grant,
+                           std::function<void(bool)> callback);
 
     bool IsInterReady() const;
     bool IsRewardedReady() const;
@@ -160,6 +166,7 @@ private:
     bool firstShowAOACalled = false;  // the first app-open decision has been taken
     int numClickReward = 0;
     bool triggerCompleteMethod = false;  // the pending rewarded caller has had no reward yet
+    bool rewardedShowing = false;        // a rewarded video is on screen (shown, not yet hidden)
     int currentRetryRewardedVideo = 0;
     int maxRetryCount = 3;  // immediate rewarded reloads after failures, >= 0
     std::function<void(bool)> OnCompleteMethod;

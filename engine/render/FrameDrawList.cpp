@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -124,6 +125,51 @@ void FrameDrawList::CollectMeshes(const Camera& camera, std::vector<MeshDrawItem
     });
 }
 
+void FrameDrawList::CollectSprites(const Camera& camera, std::vector<SpriteDrawItem>& out) {
+    out.clear();
+    const Transform* ct = camera.transform();
+    if (!ct) return;
+    const Vector3 eye = ct->position(), forward = ct->forward();
+    const Vector3 camRight = ct->right(), camUp = ct->up();
+    const float nearPlane = camera.nearClipPlane(), farPlane = camera.farClipPlane();
+    for (const Renderer* r : Renderer::ActiveRenderers()) {
+        const SpriteRenderer* sr = dynamic_cast<const SpriteRenderer*>(r);
+        if (!sr || sr->color().a <= 0) continue;
+        const GameObject* go = sr->gameObject();
+        if (!go || (camera.cullingMask() & (1 << go->layer())) == 0) continue;
+        const Transform* t = sr->transform();
+        const Vector3 centre = t->position();
+        const float depth = Vector3::Dot(centre - eye, forward);
+        if (depth < nearPlane || depth > farPlane) continue;
+        const Vector2 size = sr->worldSize();
+        Vector3 right = sr->faceCamera ? camRight : t->right();
+        Vector3 up = sr->faceCamera ? camUp : t->up();
+        if (sr->flipX) right = -right;
+        if (sr->flipY) up = -up;
+        // The pivot sits at the object's position.
+        Vector2 pivot{0.5f, 0.5f};
+        SpriteDrawItem item;
+        if (const Sprite* sprite = sr->sprite()) {
+            pivot = sprite->pivot();
+            item.texture = sprite->texture();
+        }
+        const Vector3 origin = centre - right * (size.x * pivot.x) - up * (size.y * pivot.y);
+        item.corners[0] = origin;
+        item.corners[1] = origin + right * size.x;
+        item.corners[2] = origin + right * size.x + up * size.y;
+        item.corners[3] = origin + up * size.y;
+        item.color = sr->color();
+        item.viewDepth = depth;
+        item.sortingOrder = sr->sortingOrder();
+        if (const Sprite* sprite = sr->sprite()) item.region = sprite->rect();
+        out.push_back(std::move(item));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const SpriteDrawItem& a, const SpriteDrawItem& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.viewDepth > b.viewDepth;
+    });
+}
+
 LightingDrawInfo FrameDrawList::CollectLighting() {
     LightingDrawInfo info;
     if (const Light* sun = Light::MainDirectional(); sun && sun->transform()) {
@@ -171,6 +217,7 @@ void FrameDrawList::Collect() {
                               ? RenderSettings::SkyColor(cam.backgroundColor())
                               : cam.backgroundColor();
         CollectMeshes(cam, item.meshes);
+        CollectSprites(cam, item.sprites);
     }
     lighting = CollectLighting();
     CollectUi(ui);

@@ -1,5 +1,5 @@
 // What a frame draws, gathered from the scene in draw order: per camera the visible meshes with
-// their colours, the lighting and fog, then the UI as screen-space rectangles and texts. The
+// their colours and the sprites, the lighting and fog, then the UI as screen-space rectangles and texts. The
 // window's renderer only turns this into draw calls, so everything decided here is testable
 // headless.
 #pragma once
@@ -28,14 +28,25 @@ struct MeshDrawItem {
     bool transparent = false;  // render queue >= 3000: drawn after the opaque ones, far to near
 };
 
+// A sprite's quad in world space, corners counter-clockwise from the bottom-left as seen.
+struct SpriteDrawItem {
+    std::string texture;  // the sprite's texture file, relative to the resources folder; "" = white
+    Rect region;          // the sprite's region of the texture [px, origin bottom-left]; empty = all of it
+    Vector3 corners[4];
+    Color color;
+    float viewDepth = 0;  // along the camera's forward [m]
+    int sortingOrder = 0;
+};
+
 struct CameraDrawItem {
     const Camera* camera = nullptr;
     Matrix4x4 view;
     Matrix4x4 projection;
     Rect pixelRect;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-    Color clearColor;                  // the sky colour or the background colour, by the clear flags
-    std::vector<MeshDrawItem> meshes;  // opaque near to far, then transparent far to near
+    Color clearColor;                     // the sky colour or the background colour, by the clear flags
+    std::vector<MeshDrawItem> meshes;     // opaque near to far, then transparent far to near
+    std::vector<SpriteDrawItem> sprites;  // after the meshes: by sorting order, then far to near
 };
 
 struct LightingDrawInfo {
@@ -80,6 +91,7 @@ public:
 
     // The parts on their own (Collect calls them).
     static void CollectMeshes(const Camera& camera, std::vector<MeshDrawItem>& out);
+    static void CollectSprites(const Camera& camera, std::vector<SpriteDrawItem>& out);
     static void CollectUi(std::vector<UiDrawItem>& out);
     static LightingDrawInfo CollectLighting();
 

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/ThirdPersonFollow.h"
 #include "engine/render/VirtualCamera.h"
@@ -28,6 +29,7 @@ void RegisterRenderTypes() {
     TypeRegistry::Register<Camera>("Camera");
     TypeRegistry::Register<Renderer>("Renderer");
     TypeRegistry::Register<MeshRenderer>("MeshRenderer");
+    TypeRegistry::Register<SpriteRenderer>("SpriteRenderer");
     TypeRegistry::Register<MeshFilter>("MeshFilter");
     TypeRegistry::Register<Light>("Light");
     TypeRegistry::Register<VirtualCamera>("VirtualCamera");

@@ -1,6 +1,7 @@
 #include "engine/services/UploadQueue.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +61,16 @@ bool WriteFileAtomically(const std::string& path, const std::string& folder, con
     return true;
 }
 
+// Largest seq stored: JSON readers keep integers exact up to 2^53 - 1.
+constexpr std::uint64_t kMaxSeq = (std::uint64_t{1} << 53) - 1;
+
+bool ParseSeq(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.size() > 16 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = std::stoull(text);
+    return out >= 1 && out <= kMaxSeq;
+}
+
 std::string NewInstanceId() {
     std::random_device rd;
     static const char* hex = "0123456789abcdef";
@@ -105,6 +116,14 @@ UploadQueue::UploadQueue(std::string name, std::string folder, UploadSettings se
     filePath = this->folder + "/events.jsonl";
     std::error_code ec;
     std::filesystem::create_directories(this->folder, ec);
+    folderFd = ::open(this->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0 && ::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+        lockedOut = true;
+        Debug::LogError(
+            "[" + this->name + "] " + this->folder +
+            " is in use by another process; this run's records are kept in memory and not uploaded");
+        return;
+    }
     Load();
     fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     diskOk = fd >= 0;
@@ -128,6 +147,7 @@ UploadQueue::~UploadQueue() {
     *alive = false;
     Sync();
     if (fd >= 0) ::close(fd);
+    if (folderFd >= 0) ::close(folderFd);  // releases the lock
 }
 
 void UploadQueue::Load() {
@@ -135,18 +155,44 @@ void UploadQueue::Load() {
     if (!in) return;
     std::string line;
     std::size_t damaged = 0, lines = 0;
+    std::vector<std::string> renumber;  // intact records whose seq cannot be trusted
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         ++lines;
         json j = json::parse(line, nullptr, false);
-        auto seq = j.is_object() ? j.find("seq") : json::iterator{};
-        if (j.is_discarded() || !j.is_object() || seq == j.end() || !seq->is_number_unsigned()) {
+        if (j.is_discarded() || !j.is_object()) {
             ++damaged;
+            continue;
+        }
+        auto seq = j.find("seq");
+        if (seq == j.end() || !seq->is_number_unsigned() || seq->get<std::uint64_t>() > kMaxSeq ||
+            seq->get<std::uint64_t>() == 0) {
+            j.erase("seq");
+            renumber.push_back(j.dump(-1, ' ', false, json::error_handler_t::replace));
             continue;
         }
         Record r{seq->get<std::uint64_t>(), std::move(line)};
         nextSeq = std::max(nextSeq, r.seq + 1);
         records.push_back(std::move(r));
+    }
+    // Uploads take records from the front in seq order.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.seq < b.seq; });
+    std::uint64_t mark = 0;
+    std::ifstream markFile(folder + "/next_seq");
+    std::string markText;
+    std::getline(markFile, markText);
+    if (ParseSeq(markText, mark)) nextSeq = std::max(nextSeq, mark);
+    for (std::string& text : renumber) {
+        std::string stamped = "{\"seq\":" + std::to_string(NextSeq());
+        if (text.size() > 2) stamped += ",";
+        stamped.append(text, 1, std::string::npos);
+        records.push_back({nextSeq - 1, std::move(stamped)});
+    }
+    if (!renumber.empty()) {
+        Debug::LogWarning("[" + name + "] Gave " + std::to_string(renumber.size()) +
+                          " record(s) with an unreadable seq a new one in " + filePath);
+        writeFailed = true;
     }
     fileLines = lines;
     if (damaged > 0) {
@@ -162,8 +208,18 @@ void UploadQueue::Load() {
     if (writeFailed) Rewrite();
 }
 
+std::uint64_t UploadQueue::NextSeq() {
+    return nextSeq++;
+}
+
+void UploadQueue::SaveSeqMark() {
+    if (WriteFileAtomically(folder + "/next_seq", folder, std::to_string(nextSeq) + "\n")) return;
+    Debug::LogError("[" + name + "] Cannot write " + folder + "/next_seq (" + std::strerror(errno) +
+                    "); seq numbers could repeat after this run");
+}
+
 std::uint64_t UploadQueue::Append(std::string_view record) {
-    std::uint64_t seq = nextSeq++;
+    std::uint64_t seq = NextSeq();
     std::string text = "{\"seq\":" + std::to_string(seq);
     std::size_t open = record.find('{');
     if (open == std::string_view::npos) {
@@ -209,8 +265,12 @@ void UploadQueue::Flush() {
 }
 
 void UploadQueue::Rewrite() {
+    if (lockedOut) return;
     std::error_code ec;
     if (fd < 0 && !std::filesystem::exists(folder, ec)) return;
+    // Records leave the log only here: the mark goes first, so the next run starts past every
+    // seq handed out, even when the log is empty then.
+    SaveSeqMark();
     std::string data;
     for (auto& r : records) {
         data += r.text;
@@ -270,7 +330,7 @@ void UploadQueue::Tick(double dt) {
     sinceSync += dt;
     if ((unsynced > 0 || writeFailed) && sinceSync >= config.FsyncIntervalSeconds) Sync();
 
-    if (config.UploadUrl.empty() || uploadPaused || inFlight > 0 || records.empty()) return;
+    if (config.UploadUrl.empty() || uploadPaused || lockedOut || inFlight > 0 || records.empty()) return;
     if (retryWait > 0) {
         retryWait -= dt;
         if (retryWait > 1e-9) return;  // frame times do not add up exactly

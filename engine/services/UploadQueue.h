@@ -11,6 +11,15 @@
 // Beyond MaxRecords the oldest records are dropped with a warning. Upload is at-least-once: a
 // crash after the server accepted a batch but before the file was rewritten sends it again
 // (the seq numbers let the server drop repeats).
+//
+// Seq numbers never repeat for an instance id, across runs, full uploads and crashes: before
+// records leave the log (a rewrite) the next seq is written atomically to <folder>/next_seq, and a
+// new run starts past both that mark and the highest seq in the log. A stored line whose seq is not a
+// plausible number (above 2^53 - 1, where JSON readers lose integers) keeps its record under a new
+// seq instead of wrapping the counter.
+//
+// One process owns the folder (an exclusive lock on it): a second process that opens the same
+// folder leaves it alone (one error line) and keeps its own records in memory, never uploading.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +78,7 @@ public:
     std::size_t size() const { return records.size(); }
     std::vector<std::string> Records() const;  // as stored, oldest first
     bool uploading() const { return inFlight > 0; }
+    bool readOnly() const { return lockedOut; }
     int consecutiveFailures() const { return failures; }
     double retryInSeconds() const { return retryWait; }  // 0 when no retry is pending
     const std::string& instanceId() const { return instance; }
@@ -81,6 +91,8 @@ private:
         std::string text;
     };
     void Load();
+    std::uint64_t NextSeq();
+    void SaveSeqMark();
     void WriteLine(const std::string& line);
     void Sync();
     void Rewrite();
@@ -95,6 +107,8 @@ private:
     std::vector<std::pair<std::string, std::string>> extraHeaders;
     std::deque<Record> records;
     std::uint64_t nextSeq = 1;
+    int folderFd = -1;       // holds the folder's lock
+    bool lockedOut = false;  // another process owns the folder
     std::string instance;
     int fd = -1;
     bool diskOk = false;

@@ -7,6 +7,7 @@
 #include "kiln/animations/ClockWiseAnimation.h"
 #include "kiln/animations/ColoringAnim.h"
 #include "kiln/animations/ComplexYoyoAnimation.h"
+#include "kiln/animations/FadingSpriteRenderer.h"
 #include "kiln/animations/GetPointBar.h"
 #include "kiln/animations/ImageFillFollow.h"
 #include "kiln/animations/JumpIcon.h"
@@ -28,6 +29,7 @@ void RegisterKilnUiAnimTypes() {
     engine::TypeRegistry::Register<ColoringAnim>("ColoringAnim");
     engine::TypeRegistry::Register<YoYoAnimation>("YoYoAnimation");
     engine::TypeRegistry::Register<ComplexYoyoAnimation>("ComplexYoyoAnimation");
+    engine::TypeRegistry::Register<FadingSpriteRenderer>("FadingSpriteRenderer");
     engine::TypeRegistry::Register<LoadingTextAnim>("LoadingTextAnim");
     engine::TypeRegistry::Register<MaterialOffsetAnim>("MaterialOffsetAnim");
     engine::TypeRegistry::Register<ScaleAnim>("ScaleAnim");

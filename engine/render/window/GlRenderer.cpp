@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Screen.h"
 #include "engine/math/Mathf.h"
@@ -224,9 +225,75 @@ void GlRenderer::DrawCamera(const CameraDrawItem& camera) {
     glDisableClientState(GL_VERTEX_ARRAY);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    DrawSprites(camera);
     glDisable(GL_FOG);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
+}
+
+const GlRenderer::GlTexture& GlRenderer::TextureFor(const std::string& path) {
+    auto it = textures.find(path);
+    if (it != textures.end()) return it->second;
+    GlTexture t;
+    std::string file = Application::dataPath() + "/" + path;
+    if (path.find('.') == std::string::npos) file += ".png";
+    Result<Picture> picture = ReadImage(file);
+    if (!picture) {
+        Debug::LogError("Sprite texture " + picture.error() + "; drawn white");
+    } else {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     picture->rgba.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        t = {id, picture->width, picture->height};
+    }
+    return textures.emplace(path, t).first->second;
+}
+
+void GlRenderer::DrawSprites(const CameraDrawItem& camera) {
+    if (camera.sprites.empty()) return;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const SpriteDrawItem& s : camera.sprites) {
+        const GlTexture* tex = s.texture.empty() ? nullptr : &TextureFor(s.texture);
+        // The region in texture coordinates: images are stored top row first, regions count from
+        // the bottom.
+        float u0 = 0, u1 = 1, v0 = 1, v1 = 0;
+        if (tex && tex->id) {
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, tex->id);
+            if (s.region.width > 0 && s.region.height > 0) {
+                u0 = s.region.x / tex->width;
+                u1 = (s.region.x + s.region.width) / tex->width;
+                v0 = 1 - s.region.y / tex->height;
+                v1 = 1 - (s.region.y + s.region.height) / tex->height;
+            }
+        } else {
+            glDisable(GL_TEXTURE_2D);
+        }
+        SetColor(s.color);
+        const float u[4] = {u0, u1, u1, u0}, v[4] = {v0, v0, v1, v1};
+        glBegin(GL_QUADS);
+        for (int i = 0; i < 4; ++i) {
+            glTexCoord2f(u[i], v[i]);
+            glVertex3f(s.corners[i].x, s.corners[i].y, s.corners[i].z);
+        }
+        glEnd();
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::DrawUi() {

@@ -3,6 +3,7 @@
 // solid rectangles, radial fills and TrueType text.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,12 +32,21 @@ public:
 
 private:
     void DrawCamera(const CameraDrawItem& camera);
+    void DrawSprites(const CameraDrawItem& camera);
+    struct GlTexture {
+        unsigned id = 0;  // 0: could not be loaded (drawn white)
+        int width = 1;
+        int height = 1;
+    };
+    const GlTexture& TextureFor(const std::string& path);
     void DrawUi();
     void Capture();
 
     void* window;
     FrameDrawList frame;
-    std::unique_ptr<TextRenderer> text;  // made with the first frame, when the context is current
+    std::unique_ptr<TextRenderer> text;
+    std::map<std::string, GlTexture> textures;  // by resource path; loaded once, kept for the run  // made
+                                                // with the first frame, when the context is current
     std::string capturePath;
 };
 

@@ -7,6 +7,9 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 namespace engine {
 namespace {
@@ -44,6 +47,16 @@ Status WriteImage(const std::string& path, int width, int height, const unsigned
             (streamFailed || closeFailed ? std::strerror(savedErrno) : "could not encode the picture"));
     }
     return Ok();
+}
+
+Result<Picture> ReadImage(const std::string& path) {
+    Picture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+    if (!data) return Result<Picture>::Fail("\"" + path + "\": " + stbi_failure_reason());
+    picture.rgba.assign(data, data + static_cast<std::size_t>(picture.width) * picture.height * 4);
+    stbi_image_free(data);
+    return picture;
 }
 
 }  // namespace engine

@@ -213,6 +213,47 @@ TEST_F(AdManagerTest, ARewardedCallerIsAnsweredOnceWhateverTheOrderOfRewardAndCl
     }
 }
 
+TEST_F(AdManagerTest, ASecondRewardedRequestWhileAVideoShowsLeavesTheFirstCallersAnswer) {
+    AdManager* m = Make(WithoutAppOpen);
+    Run(1.5);
+    std::vector<std::string> answers;
+    m->ShowRewardedVideo(
+        "skin", [&answers](bool ok) { answers.push_back(std::string("first ") + (ok ? "yes" : "no")); });
+    ASSERT_TRUE(sim->IsShowing());
+    Run(2);
+    m->ShowRewardedVideo(
+        "booster", [&answers](bool ok) { answers.push_back(std::string("second ") + (ok ? "yes" : "no")); });
+    EXPECT_EQ(answers, std::vector<std::string>{"second no"}) << "answered at once, without a video";
+    Run(20);
+    EXPECT_EQ(answers, (std::vector<std::string>{"second no", "first yes"}));
+    // Once the first video is over the next request is served as usual.
+    m->ShowRewardedVideo(
+        "booster", [&answers](bool ok) { answers.push_back(std::string("third ") + (ok ? "yes" : "no")); });
+    Run(20);
+    EXPECT_EQ(answers.back(), "third yes");
+}
+
+TEST_F(AdManagerTest, AnEarnedGrantIsPaidThroughTheLedgerBeforeTheCallerHearsOfIt) {
+    AdManager* m = Make(WithoutAppOpen);
+    Run(1.5);
+    API::Ads::RewardLedger::SetPayer("coins", [](const std::string& what, const std::string&) {
+        PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins") + std::stoi(what));
+    });
+    std::vector<int> coinsSeen;
+    m->ShowRewardedVideo("shop", {"coins", "25"},
+                         [&](bool ok) { coinsSeen.push_back(ok ? PlayerPrefs::GetInt("coins") : -1); });
+    Run(20);
+    EXPECT_EQ(coinsSeen, std::vector<int>{25});
+    sim->ScriptNextShow(AdFormat::Rewarded, {.CloseAtSeconds = 3});
+    m->ShowRewardedVideo("shop", {"coins", "25"},
+                         [&](bool ok) { coinsSeen.push_back(ok ? PlayerPrefs::GetInt("coins") : -1); });
+    Run(20);
+    EXPECT_EQ(coinsSeen, (std::vector<int>{25, -1})) << "closed early: nothing paid";
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 25);
+    EXPECT_TRUE(API::Ads::RewardLedger::Pending().empty());
+    API::Ads::RewardLedger::ClearPayers();
+}
+
 TEST_F(AdManagerTest, InterstitialLoadFailuresBackOffOnGameTimeUpTo64Seconds) {
     sim->FailNextLoads(AdFormat::Interstitial, 7);
     std::vector<float> failedAt;  // real time

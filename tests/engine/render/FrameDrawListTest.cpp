@@ -12,6 +12,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RegisterRenderTypes.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -91,6 +92,44 @@ TEST_F(FrameDrawListTest, MeshesInDrawOrderWithTheirColours) {
     camera->SetClearFlags(CameraClearFlags::SolidColor);
     list.Collect();
     EXPECT_EQ(list.cameras[0].clearColor, Color::gray());
+}
+
+TEST_F(FrameDrawListTest, SpritesFaceTheCameraOrLieInTheirPlaneAndFadeOut) {
+    auto make = [](const char* name, Vector3 at, bool face) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->SetSprite(Sprite::Create("Sprites/Glow", Rect(0, 0, 64, 32), {0.5f, 0.5f}, 32));
+        sr->faceCamera = face;
+        return sr;
+    };
+    SpriteRenderer* billboard = make("Billboard", {0, 0, 5}, true);
+    SpriteRenderer* flat = make("Flat", {0, 0, 2}, false);
+    flat->transform()->SetEulerAngles({90, 0, 0});  // lying flat: its up is the world's forward
+    flat->transform()->SetLocalScale({2, 2, 2});
+    camera->transform()->SetEulerAngles({0, 30, 0});
+
+    std::vector<SpriteDrawItem> items;
+    FrameDrawList::CollectSprites(*camera, items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].texture, "Sprites/Glow") << "far to near";
+    EXPECT_NEAR(items[0].viewDepth, Vector3::Dot(Vector3(0, 0, 15), camera->transform()->forward()), 1e-3f);
+    const Vector3 across = items[0].corners[1] - items[0].corners[0];
+    EXPECT_NEAR(across.magnitude(), 2.0f, 1e-4f) << "64 px at 32 px per unit";
+    EXPECT_NEAR(Vector3::Dot(across.normalized(), camera->transform()->right()), 1.0f, 1e-4f)
+        << "turned to the camera";
+    const Vector3 upFlat = items[1].corners[3] - items[1].corners[0];
+    EXPECT_NEAR(upFlat.magnitude(), 2.0f, 1e-4f) << "32 px tall, scaled by 2";
+    EXPECT_NEAR(upFlat.normalized().z, 1.0f, 1e-4f) << "in its own plane";
+    EXPECT_NEAR((items[1].corners[0] + items[1].corners[2]).x / 2, 0.0f, 1e-4f) << "centred on its pivot";
+
+    Color clear = billboard->color();
+    clear.a = 0;
+    billboard->SetColor(clear);
+    flat->gameObject()->SetLayer(5);
+    camera->SetCullingMask(~(1 << 5));
+    FrameDrawList::CollectSprites(*camera, items);
+    EXPECT_TRUE(items.empty()) << "an invisible sprite and a culled layer draw nothing";
 }
 
 TEST_F(FrameDrawListTest, UiRectanglesInCanvasOrderOnScreen) {

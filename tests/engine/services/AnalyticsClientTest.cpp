@@ -266,3 +266,75 @@ TEST_F(AnalyticsClientTest, SettingsComeFromTheFileAndTheEnvironment) {
 }
 
 }  // namespace
+
+TEST_F(AnalyticsClientTest, SeqNumbersNeverRepeatAcrossRunsAndFullUploads) {
+    std::vector<std::uint64_t> sent;
+    auto collect = [&] {
+        for (auto& r : server.Requests()) {
+            const json body = json::parse(r.body);
+            for (auto& e : body["events"]) sent.push_back(e["seq"].get<std::uint64_t>());
+        }
+    };
+    for (int run = 0; run < 3; ++run) {
+        AnalyticsClient c(Settings(true), Folder());
+        c.LogEvent("a");
+        c.LogEvent("b");
+        Frame(c, 0.1);
+        ASSERT_EQ(c.uploadQueue().size(), 0u) << "everything went out: the log is empty again";
+    }
+    collect();
+    ASSERT_EQ(sent.size(), 6u);
+    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_LT(sent[i - 1], sent[i]) << "run after run";
+}
+
+TEST_F(AnalyticsClientTest, ALineWithAnImplausibleSeqKeepsItsRecordUnderANewNumber) {
+    {
+        AnalyticsClient c(Settings(false), Folder());
+        c.LogEvent("a");
+    }
+    {
+        std::ofstream out(Folder() + "/events.jsonl", std::ios::app);
+        out << "{\"seq\":18446744073709551615,\"type\":\"event\",\"name\":\"huge\"}\n"
+            << "{\"seq\":9007199254740993,\"type\":\"event\",\"name\":\"past_exact\"}\n"
+            << "{\"type\":\"event\",\"name\":\"no_seq\"}\n";
+    }
+    LogCapture log;
+    AnalyticsClient c(Settings(true), Folder());
+    c.LogEvent("after");
+    auto records = Parsed(c.uploadQueue().Records());
+    ASSERT_EQ(records.size(), 5u) << "nothing is dropped";
+    std::vector<std::string> names;
+    std::uint64_t last = 0;
+    for (auto& r : records) {
+        names.push_back(r["name"]);
+        const std::uint64_t seq = r["seq"].get<std::uint64_t>();
+        EXPECT_GT(seq, last) << "in order, no wrap";
+        EXPECT_LE(seq, (std::uint64_t{1} << 53) - 1);
+        last = seq;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "huge", "past_exact", "no_seq", "after"}));
+    EXPECT_EQ(log.Count("new one", LogType::Warning), 1);
+    for (int frame = 0; frame < 4; ++frame) Frame(c, 0.1);
+    EXPECT_EQ(c.uploadQueue().size(), 0u) << "uploads take every record";
+}
+
+TEST_F(AnalyticsClientTest, ASecondOwnerOfTheFolderLeavesTheLogAlone) {
+    AnalyticsClient first(Settings(true), Folder());
+    first.LogEvent("mine");
+    first.Flush();
+    const auto before = FileLines(Folder() + "/events.jsonl");
+    LogCapture log;
+    {
+        AnalyticsClient second(Settings(true), Folder());
+        EXPECT_EQ(log.Count("in use by another process", LogType::Error), 1);
+        EXPECT_TRUE(second.uploadQueue().readOnly());
+        second.LogEvent("theirs");
+        second.Flush();
+        for (int frame = 0; frame < 3; ++frame) Frame(second, 20);
+    }
+    EXPECT_EQ(server.RequestCount(), 0u) << "the second one never uploads";
+    EXPECT_EQ(FileLines(Folder() + "/events.jsonl"), before);
+    first.LogEvent("mine too");
+    first.Flush();
+    EXPECT_EQ(FileLines(Folder() + "/events.jsonl").size(), 2u);
+}

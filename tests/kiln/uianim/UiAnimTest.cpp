@@ -10,9 +10,12 @@
 #include "engine/core/Loop.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "kiln/animations/FadingSpriteRenderer.h"
 #include "kiln/animations/GetPointBar.h"
 #include "kiln/animations/JumpIcon.h"
 #include "kiln/animations/LoadingTextAnim.h"
@@ -45,6 +48,42 @@ TEST_F(UiAnimTest, LoadingTextGrowsThreeDotsEveryHalfSecondAndStartsOver) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...", "Loading",
                                               "Loading."}));
+}
+
+TEST_F(UiAnimTest, FadingSpriteBreathesBetweenItsAlphasForItsRoundsThenStopsFull) {
+    struct Case {
+        int loop;
+        float timeDo, timeDo2, fade, fadeFull;
+    } cases[] = {{2, 1, 1, 0.5f, 1}, {-1, 0.4f, 0.6f, 0.2f, 0.8f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        auto* go = engine::GameObject::Create("Glow");
+        auto* sr = go->AddComponent<engine::SpriteRenderer>();
+        auto* anim = go->AddComponent<FadingSpriteRenderer>();
+        anim->loop = c.loop;
+        anim->timeDo = c.timeDo;
+        anim->timeDo2 = c.timeDo2;
+        anim->fade = c.fade;
+        anim->fadeFull = c.fadeFull;
+        loop.AdvanceRealTime(0.01f);  // Start plays it
+        EXPECT_NEAR(sr->color().a, c.fade, 0.02f);
+        RunRealTime(c.timeDo);
+        EXPECT_NEAR(sr->color().a, c.fadeFull, 0.02f) << "up over timeDo";
+        RunRealTime(c.timeDo2 / 2);
+        EXPECT_NEAR(sr->color().a, (c.fade + c.fadeFull) / 2, 0.03f) << "in-out sine: halfway at half time";
+        RunRealTime(c.timeDo2 / 2);
+        EXPECT_NEAR(sr->color().a, c.fade, 0.02f);
+        RunRealTime(10 * (c.timeDo + c.timeDo2));
+        if (c.loop > 0) {
+            EXPECT_FALSE(engine::Tweens::IsTweening(anim->GetInstanceID())) << "its rounds are over";
+        } else {
+            EXPECT_TRUE(engine::Tweens::IsTweening(anim->GetInstanceID())) << "for ever";
+        }
+        anim->Stop();
+        EXPECT_FALSE(engine::Tweens::IsTweening(anim->GetInstanceID()));
+        EXPECT_FLOAT_EQ(sr->color().a, c.fadeFull);
+        engine::Object::DestroyImmediate(go);
+    }
 }
 
 TEST_F(UiAnimTest, MinuteTimerCountsDownAndFinishesOneSecondAfterTheLastValue) {
