@@ -24,6 +24,7 @@
 #include "kiln/datas/KilnDatasTypes.h"
 #include "kiln/extensions/KilnExtensionsTypes.h"
 #include "kiln/gui/KilnGuiTypes.h"
+#include "kiln/inventories/RegisterKilnInventoriesTypes.h"
 #include "kiln/pool/KilnPoolTypes.h"
 #include "kiln/transformfollower/KilnTransformFollowerTypes.h"
 #include "kiln/tutorial/KilnTutorialTypes.h"
@@ -46,6 +47,7 @@ void RegisterAllGameTypes() {
     KilnExtension::RegisterKilnUiAnimTypes();
     KilnExtension::RegisterKilnTransformFollowerTypes();
     KilnExtension::RegisterKilnTutorialTypes();
+    KilnExtension::RegisterKilnInventoriesTypes();
     API::RegisterApiTypes();
     RegisterGameDataTypes();
     RegisterGameManagerTypes();
