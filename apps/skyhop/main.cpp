@@ -10,6 +10,7 @@
 
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
+#include "apps/skyhop/SkinLog.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/core/Application.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
         KilnExtension::GameExtensions::OnGameStart();
     });
     skyhop::ProgressLog progressLog;
+    skyhop::SkinLog skinLog;
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
 #endif
         loop.Step();
         progressLog.Update();
+        skinLog.Update();
         // An open-ended run keeps to real time; a counted run is simulated as fast as it goes.
         if (options.frames < 0) {
             std::this_thread::sleep_until(begin + std::chrono::duration<double>(frameSeconds * (frame + 1)));
