@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "apps/skyhop/GameScript.h"
+#include "apps/skyhop/LocalProbe.h"
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
 #include "engine/assets/Resources.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     if (!options.headless) engine::Debug::Log("No window backend in this build: running headless");
     const bool windowed = false;
 #endif
+    if (!windowed) skyhop::UseLocalConnectivityProbe(contentDir);
 
     std::unique_ptr<engine::IClock> clock;
     if (windowed)
