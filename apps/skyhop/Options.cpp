@@ -88,6 +88,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return false;
             }
             options.screenshot = text;
+        } else if (arg == "--script") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--script takes a file";
+                return false;
+            }
+            options.script = text;
         } else if (arg == "--seed") {
             if (!value(text)) return false;
             long long seed = 0;
@@ -114,7 +121,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 std::string UsageLine() {
     return "usage: skyhop [--headless] [--seconds S | --frames N] [--fps F] [--save-dir DIR] [--content DIR] "
-           "[--seed N] [--screenshot FILE] [--help]";
+           "[--seed N] [--screenshot FILE] [--script FILE] [--help]";
 }
 
 std::string HelpText() {
@@ -131,6 +138,9 @@ std::string HelpText() {
            "  --content DIR    the content folder (default: the source tree's content/)\n"
            "  --seed N         seed of the random source, for repeatable runs\n"
            "  --screenshot F   with a window and --frames/--seconds, save the last frame as a BMP\n"
+           "  --script FILE    play an input script (timed key, pointer and tap lines and debug\n"
+           "                   commands; see content/Scripts/README.md), then quit; a bad line\n"
+           "                   stops before the run with its file and line\n"
            "  --help           this text\n";
 }
 

@@ -14,6 +14,7 @@ struct Options {
     std::string saveDir;     // empty: the platform's data folder
     std::string contentDir;  // empty: DefaultContentDir
     std::string screenshot;  // windowed counted runs: the last frame is written here (BMP)
+    std::string script;      // an input script to play; the run ends with it
     bool hasSeed = false;
     std::uint32_t seed = 0;
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "apps/skyhop/GameScript.h"
+#include "apps/skyhop/LocalProbe.h"
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
 #include "apps/skyhop/SkinLog.h"
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
     if (!options.headless) engine::Debug::Log("No window backend in this build: running headless");
     const bool windowed = false;
 #endif
+    if (!windowed) skyhop::UseLocalConnectivityProbe(contentDir);
 
     std::unique_ptr<engine::IClock> clock;
     if (windowed)
@@ -111,6 +114,17 @@ int main(int argc, char** argv) {
     if (options.hasSeed) engine::Random::InitState(options.seed);
 
     RegisterAllGameTypes();
+    std::unique_ptr<engine::InputScriptRunner> script;
+    if (!options.script.empty()) {
+        auto loaded = skyhop::LoadGameScript(options.script);
+        if (!loaded) {
+            std::fprintf(stderr, "skyhop: --script: %s\n", loaded.error().c_str());
+            return 2;
+        }
+        script = loaded.take();
+        // A script without a frame count ends with its last line, or after half an hour of frames.
+        if (options.frames < 0) options.frames = static_cast<long long>(options.fps * 1800);
+    }
     engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
         engine::Debug::LogError("The save folder " + saveDir +
@@ -140,6 +154,7 @@ int main(int argc, char** argv) {
     const auto begin = std::chrono::steady_clock::now();
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (stopRequested || engine::Application::quitRequested()) break;
+        if (script && !skyhop::AdvanceScript(*script)) break;
 #ifdef SKYHOP_HAS_WINDOW
         // The window paces itself (vsync) and its frames take their length from the wall clock.
         if (windowed) {
@@ -162,8 +177,9 @@ int main(int argc, char** argv) {
     }
 
     progressLog.Finish();
+    const int status = script ? skyhop::ScriptExitStatus(*script) : 0;
     loop.NotifyQuit();
     engine::Services::Reset();
     engine::PlayerPrefs::Close();
-    return 0;
+    return status;
 }

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(MapTest, OnlyReachedLandsOfEveryWorldCanBeChosen) {
-    Reach({"land_2", "land_3", "land_6"});
+    Reach({"land_1", "land_2", "land_3", "land_6"});
     engine::PlayerPrefs::SetString("standing_land_id", "land_2");
     StartSettledGame();
     MapGUI* map = OpenMap();
@@ -139,7 +139,7 @@ TEST_F(MapTest, ATeleportWhoseVideoIsNotWatchedFailsCleanly) {
 }
 
 TEST_F(MapTest, AReachedLandOfTheLoadedWorldIsReachedAtOnce) {
-    Reach({"land_3"});
+    Reach({"land_1", "land_3"});
     StartWithVideo();
     MapGUI* map = OpenMap();
     Entry(map, "land_3")->teleportButton->Press();
