@@ -38,6 +38,8 @@ void MapGUI::Open() {
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto* rect = items[i] ? items[i]->GetComponent<engine::RectTransform>() : nullptr;
         if (rect == nullptr) continue;
+        // Named after its land, so a scene path ("Content/land_3") reaches one entry.
+        if (items[i]->HoldingData) items[i]->gameObject()->SetName(items[i]->HoldingData->ID);
         rect->SetAnchorMin({0.5f, 0});
         rect->SetAnchorMax({0.5f, 0});
         rect->SetAnchoredPosition({0, padding + itemDistance * static_cast<float>(i)});

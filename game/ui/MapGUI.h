@@ -18,7 +18,8 @@ public:
     float itemDistance = 220;                    // between two entries [canvas units], > 0
 
     // The pausing open, "show_map", one entry per land of the catalogue stacked upward from the
-    // content's bottom, and the content scrolled so that the standing land shows mid-view.
+    // content's bottom (each named after its land's ID), and the content scrolled so that the
+    // standing land shows mid-view.
     void Open() override;
 
     void Reflect(engine::Reflector& r) override;

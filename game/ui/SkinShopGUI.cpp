@@ -33,6 +33,8 @@ void SkinShopGUI::LayOut() {
     for (int i = 0; i < count; ++i) {
         auto* rect = items[i] ? items[i]->GetComponent<engine::RectTransform>() : nullptr;
         if (rect == nullptr) continue;
+        // Named after its skin, so a scene path ("Content/skin_ninja") reaches one item.
+        if (items[i]->HoldingData) items[i]->gameObject()->SetName(items[i]->HoldingData->ID);
         const int row = i / perRow, column = i % perRow;
         const int inRow = row == rows - 1 ? count - row * perRow : perRow;
         const float x = (column - (inRow - 1) * 0.5f) * (cellSize.x + spacing.x);

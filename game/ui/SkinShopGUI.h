@@ -16,7 +16,8 @@ public:
     engine::Vector2 cellSize{300, 380};  // one item's rectangle [canvas units]
     engine::Vector2 spacing{30, 30};     // between two items [canvas units]
 
-    // The pausing open, then one item per skin of DataManager's catalogue, laid out in the grid.
+    // The pausing open, then one item per skin of DataManager's catalogue, laid out in the grid,
+    // each item named after its skin's ID.
     void Open() override;
 
     void Reflect(engine::Reflector& r) override;
