@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ using KilnExtension::GUI::GUIController;
 struct Window {
     int width, height;
 };
+void PrintTo(const Window& w, std::ostream* os) {
+    *os << w.width << "x" << w.height;
+}
 
 class ScreenLayoutTest : public IslandScene, public ::testing::WithParamInterface<Window> {
 protected:

@@ -220,6 +220,20 @@ TEST_F(InventoriesTest, AClockMovedBackOrForwardGivesASaneCount) {
     EXPECT_EQ(hearts->Refill(), 0);
 }
 
+TEST_F(InventoriesTest, AuthoredRecordsLoadWithTheirFields) {
+    engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/tests/kiln/inventories/fixtures");
+    auto hearts = engine::Resources::Load<LimitedInventory>("Hearts");
+    auto coins = engine::Resources::Load<InventoryData>("Coins");
+    ASSERT_NE(hearts, nullptr);
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->Quantity(), 250);
+    EXPECT_EQ(hearts->Quantity(), 3);
+    hearts->SetTimeStartCountDownHeart(t0.AddTicks(-100 * Second));
+    EXPECT_EQ(hearts->Refill(), 80);  // one 90 s unit back, 10 s into the next
+    EXPECT_TRUE(hearts->IsFull());
+    engine::Resources::ClearCache();
+}
+
 TEST_F(InventoriesTest, BarsFollowTheCountAndTheCountdown) {
     auto coins = Resource("coins", 7);
     auto hearts = Hearts(3, 2);
