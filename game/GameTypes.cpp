@@ -15,6 +15,7 @@
 #include "game/input/GameInputTypes.h"
 #include "game/interactable/RegisterGameInteractableTypes.h"
 #include "game/manager/GameManagerTypes.h"
+#include "game/manager/RegisterGameBoosterTypes.h"
 #include "game/player/RegisterGamePlayerTypes.h"
 #include "game/ui/GameUiTypes.h"
 #include "kiln/animations/KilnAnimationTypes.h"
@@ -24,6 +25,7 @@
 #include "kiln/datas/KilnDatasTypes.h"
 #include "kiln/extensions/KilnExtensionsTypes.h"
 #include "kiln/gui/KilnGuiTypes.h"
+#include "kiln/inventories/RegisterKilnInventoriesTypes.h"
 #include "kiln/pool/KilnPoolTypes.h"
 #include "kiln/transformfollower/KilnTransformFollowerTypes.h"
 #include "kiln/tutorial/KilnTutorialTypes.h"
@@ -46,6 +48,7 @@ void RegisterAllGameTypes() {
     KilnExtension::RegisterKilnUiAnimTypes();
     KilnExtension::RegisterKilnTransformFollowerTypes();
     KilnExtension::RegisterKilnTutorialTypes();
+    KilnExtension::RegisterKilnInventoriesTypes();
     API::RegisterApiTypes();
     RegisterGameDataTypes();
     RegisterGameManagerTypes();
@@ -55,5 +58,6 @@ void RegisterAllGameTypes() {
     RegisterGameInteractableTypes();
     RegisterGameCheckpointTypes();
     RegisterGameGameplayTypes();
+    RegisterGameBoosterTypes();
     RegisterGameUiTypes();
 }

@@ -205,6 +205,8 @@ def land_template(world, index, lands, records, surface_box):
                           "localPosition": r3(at), "localRotation": [0, round(facing + turn, 3), 0]})
     children.append({"name": "Obstacles", "children": obstacles})
 
+    children.extend(progress_content(world, index, records, half, u, perp, facing, d, dy))
+
     island = {"class": "Island", "fields": {
         "isFirstLand": first,
         "data": "Datas/Islands/" + name,
@@ -212,6 +214,87 @@ def land_template(world, index, lands, records, surface_box):
         "endPosition": "End Point" if last else None,
         "trigger": "Trigger"}}
     return {"template": {"name": name, "components": [island], "children": children}}
+
+
+# ---- Checkpoints, world gates and respawn areas ------------------------------------------------
+# Every land has a checkpoint on its start pad, beside the start point (to its left unless the
+# land's obstacles need that side); the last land of a world has a gate to the next world on its
+# summit, and the first land of every later world a gate back behind its start point. Respawn
+# areas cover the pads of the lands where a fall is likely; their respawn point is the land's start.
+CHECKPOINT_TRIGGER = (2.0, 3.0, 2.0)  # checkpoint volume [m]: clear of the start point by 1 m
+GATE_TRIGGER = (2.4, 3.0, 0.8)        # gate volume [m], thin along the climb: clear of the end point
+# (along, side) of the checkpoint on the pad, where the default left-hand spot is taken.
+CHECKPOINT_SPOT = {"Land 4": (0.0, 1.0), "Land 9": (1.5, -1.0)}
+RESPAWN_LANDS = {"Land 2", "Land 5", "Land 7", "Land 8"}
+CHECKPOINT_SOUND = "Audio/Checkpoint"
+GATE_SOUND = "Audio/Whoosh"
+LOCK_MATERIAL = "Materials/Lands/Checkpoint Locked"
+UNLOCK_MATERIAL = "Materials/Lands/Checkpoint Reached"
+GATE_MATERIAL = "Materials/Lands/Gate"
+
+
+def checkpoint_node(name, half, u, perp, facing):
+    along, side_sign = CHECKPOINT_SPOT.get(name, (0.0, -1.0))
+    side = side_sign * (half - 1.5)
+    at = (u[0] * along + perp[0] * side, 0, u[1] * along + perp[1] * side)
+    sx, sy, sz = CHECKPOINT_TRIGGER
+    return {"name": "Checkpoint", "localPosition": r3(at), "localRotation": [0, round(facing, 3), 0],
+            "components": [
+                {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [sx, sy, sz], "center": [0, sy / 2, 0]}},
+                {"class": "Checkpoint", "fields": {
+                    "landData": "Datas/Islands/" + name,
+                    "lockGroup": "Checkpoint/Locked",
+                    "unlockGroup": "Checkpoint/Reached",
+                    "particle": "Checkpoint/Burst",
+                    "reachAudio": CHECKPOINT_SOUND,
+                    "_collider": "Checkpoint"}}],
+            "children": [
+                {"name": "Locked", "children": [
+                    box("Pole", (0, 1.0, 0), (0.15, 2.0, 0.15), LOCK_MATERIAL, collider=False),
+                    box("Flag", (0.35, 1.75, 0), (0.6, 0.4, 0.05), LOCK_MATERIAL, collider=False)]},
+                {"name": "Reached", "active": False, "children": [
+                    box("Pole", (0, 1.0, 0), (0.15, 2.0, 0.15), UNLOCK_MATERIAL, collider=False),
+                    box("Flag", (0.35, 1.75, 0), (0.6, 0.4, 0.05), UNLOCK_MATERIAL, collider=False)]},
+                {"name": "Burst", "localPosition": [0, 1.5, 0], "components": [{"class": "ParticleSystem", "fields": {
+                    "main": {"duration": 0.5, "loop": False, "startLifetime": 0.8, "startSpeed": 4, "startSize": 0.3,
+                             "playOnAwake": False, "maxParticles": 60},
+                    "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 40}]}}}]}]}
+
+
+def gate_node(name, world_path, gate_type, at, facing):
+    sx, sy, sz = GATE_TRIGGER
+    return {"name": name, "localPosition": r3(at), "localRotation": [0, round(facing, 3), 0],
+            "components": [
+                {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [sx, sy, sz], "center": [0, sy / 2, 0]}},
+                {"class": "WorldGate", "fields": {"destinationWorld": world_path, "type": gate_type,
+                                                  "teleportSound": GATE_SOUND}}],
+            "children": [
+                box("Left Post", (-1.4, 1.6, 0), (0.3, 3.2, 0.3), GATE_MATERIAL, collider=False),
+                box("Right Post", (1.4, 1.6, 0), (0.3, 3.2, 0.3), GATE_MATERIAL, collider=False),
+                box("Lintel", (0, 3.35, 0), (3.1, 0.3, 0.3), GATE_MATERIAL, collider=False)]}
+
+
+def respawn_area_node(half):
+    return {"name": "Respawn Area", "localPosition": [0, 1.5, 0], "components": [
+                {"class": "BoxCollider", "fields": {"isTrigger": True, "size": r3((2 * half, 3.0, 2 * half))}},
+                {"class": "CheckPlayerInArea"}],
+            "children": [{"name": "Respawn Point", "tag": "Checkpoint", "localPosition": [0, START_HEIGHT - 1.5, 0]}]}
+
+
+def progress_content(world, index, records, half, u, perp, facing, d, dy):
+    name = records[index]["_name"]
+    nodes = [checkpoint_node(name, half, u, perp, facing)]
+    catalogue = load("Datas/_List/Worlds")["fields"]["Datas"]
+    world_index = [load(w)["fields"]["ID"] for w in catalogue].index(world["fields"]["ID"])
+    if index == len(records) - 1 and world_index + 1 < len(catalogue):
+        summit = (u[0] * math.hypot(*d), dy, u[1] * math.hypot(*d))
+        nodes.append(gate_node("Next Gate", catalogue[world_index + 1], 0, summit, facing))
+    if index == 0 and world_index > 0:
+        behind = (-u[0] * (half - 1.5), 0, -u[1] * (half - 1.5))
+        nodes.append(gate_node("Previous Gate", catalogue[world_index - 1], 1, behind, facing))
+    if name in RESPAWN_LANDS:
+        nodes.append(respawn_area_node(half))
+    return nodes
 
 
 def main():

@@ -98,6 +98,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                 error = "--color takes auto, always or never, not \"" + std::string(text) + "\"";
                 return false;
             }
+        } else if (arg == "--script") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--script takes a file";
+                return false;
+            }
+            options.script = text;
         } else if (arg == "--seed") {
             if (!value(text)) return false;
             long long seed = 0;
@@ -134,7 +141,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 std::string UsageLine() {
     return "usage: skyhop [--headless] [--seconds S | --frames N] [--fps F] [--save-dir DIR] [--content DIR] "
-           "[--seed N] [--screenshot FILE] [--color WHEN] [--help]";
+           "[--seed N] [--screenshot FILE] [--color WHEN] [--script FILE] [--help]";
 }
 
 std::string HelpText() {
@@ -155,6 +162,9 @@ std::string HelpText() {
            "                   (a BMP for a .bmp name); the run fails when it is not written\n"
            "  --color WHEN     colour of the log on a terminal: auto (default), always or never;\n"
            "                   NO_COLOR set also turns it off\n"
+           "  --script FILE    play an input script (timed key, pointer and tap lines and debug\n"
+           "                   commands; see content/Scripts/README.md), then quit; a bad line\n"
+           "                   stops before the run with its file and line\n"
            "  --help           this text\n";
 }
 

@@ -17,6 +17,7 @@ struct Options {
     std::string contentDir;  // empty: DefaultContentDir
     std::string screenshot;  // windowed counted runs: the last frame is written here (PNG)
     engine::ColorMode color = engine::ColorMode::Auto;  // the log's colour markup on the console
+    std::string script;                                 // an input script to play; the run ends with it
     bool hasSeed = false;
     std::uint32_t seed = 0;
 };

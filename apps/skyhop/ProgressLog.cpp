@@ -8,12 +8,14 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/gameplay/IslandManager.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/LoadingManager.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/HomeGUI.h"
 
 namespace skyhop {
 
@@ -64,6 +66,15 @@ void ProgressLog::Update() {
             std::snprintf(counts, sizeof counts, "Catalogues loaded: %d skins, %d worlds, %d lands", skins,
                           worlds, lands);
             engine::Debug::Log(std::string(counts) + "; standing on \"" + data->StandingLandID() + "\"");
+        }
+    }
+    if (!homeLogged && gameSceneLoaded) {
+        const HomeGUI* home = engine::Object::FindObjectOfType<HomeGUI>();
+        if (home != nullptr) {
+            homeLogged = true;
+            char line[64];
+            std::snprintf(line, sizeof line, "Home screen open at %.2f s", engine::Time::unscaledTime());
+            engine::Debug::Log(line);
         }
     }
 }

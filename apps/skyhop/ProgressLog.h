@@ -1,5 +1,6 @@
 // The headless run's progress lines: the loading bar in steps of 10 %, the arrival of the game
-// scene, the catalogues once the data manager has loaded them, and where the player ends up.
+// scene, the catalogues once the data manager has loaded them, the opening of the home screen,
+// and where the player ends up.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -23,6 +24,7 @@ private:
     int loggedStep = -1;  // tens of percent already logged
     bool gameSceneLoaded = false;
     bool cataloguesLogged = false;
+    bool homeLogged = false;
 };
 
 }  // namespace skyhop

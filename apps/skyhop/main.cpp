@@ -8,8 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "apps/skyhop/GameScript.h"
+#include "apps/skyhop/LocalProbe.h"
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
+#include "apps/skyhop/SkinLog.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/core/Application.h"
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
     if (!options.headless) engine::Debug::Log("No window backend in this build: running headless");
     const bool windowed = false;
 #endif
+    if (!windowed) skyhop::UseLocalConnectivityProbe(contentDir);
 
     // Play in a window follows the wall clock; a counted run (--frames/--seconds) is simulated,
     // in a window too, so that what it draws (a screenshot) is the same on every machine.
@@ -124,6 +128,17 @@ int main(int argc, char** argv) {
     if (options.hasSeed) engine::Random::InitState(options.seed);
 
     RegisterAllGameTypes();
+    std::unique_ptr<engine::InputScriptRunner> script;
+    if (!options.script.empty()) {
+        auto loaded = skyhop::LoadGameScript(options.script);
+        if (!loaded) {
+            std::fprintf(stderr, "skyhop: --script: %s\n", loaded.error().c_str());
+            return 2;
+        }
+        script = loaded.take();
+        // A script without a frame count ends with its last line, or after half an hour of frames.
+        if (options.frames < 0) options.frames = static_cast<long long>(options.fps * 1800);
+    }
     engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
         engine::Debug::LogError("The save folder " + saveDir +
@@ -143,6 +158,7 @@ int main(int argc, char** argv) {
         KilnExtension::GameExtensions::OnGameStart();
     });
     skyhop::ProgressLog progressLog;
+    skyhop::SkinLog skinLog;
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -164,6 +180,7 @@ int main(int argc, char** argv) {
     };
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (stopRequested || engine::Application::quitRequested()) break;
+        if (script && !skyhop::AdvanceScript(*script)) break;
 #ifdef SKYHOP_HAS_WINDOW
         // The window paces itself (vsync) and its frames take their length from the wall clock.
         if (windowed) {
@@ -196,6 +213,7 @@ int main(int argc, char** argv) {
 #endif
         loop.Step();
         progressLog.Update();
+        skinLog.Update();
         // An open-ended run keeps to real time; a counted run is simulated as fast as it goes.
         if (options.frames < 0) pace();
     }
@@ -208,6 +226,7 @@ int main(int argc, char** argv) {
     }
 #endif
     progressLog.Finish();
+    if (script && status == 0) status = skyhop::ScriptExitStatus(*script);
     loop.NotifyQuit();
     engine::Services::Reset();
     engine::PlayerPrefs::Close();

@@ -47,6 +47,14 @@ const std::vector<ShaderInfo>& Shaders() {
           {"_Exposure", Kind::Float, {1, 0, 0, 0}},
           {"_Rotation", Kind::Float, {0, 0, 0, 0}},
           {"_Tex", Kind::Texture, {}}}},
+        // Two cube textures shown blended: 0 shows "_Tex", 1 "_Tex2".
+        {"Skybox/Blended",
+         {{"_Tint", Kind::Color, {0.5f, 0.5f, 0.5f, 0.5f}},
+          {"_Exposure", Kind::Float, {1, 0, 0, 0}},
+          {"_Rotation", Kind::Float, {0, 0, 0, 0}},
+          {"_Tex", Kind::Texture, {}},
+          {"_Tex2", Kind::Texture, {}},
+          {"_BlendCubemaps", Kind::Float, {0, 0, 0, 0}}}},
     };
     return shaders;
 }

@@ -25,9 +25,9 @@ namespace engine {
 //
 // A shader name brings its properties with their defaults ("Standard": _Color white, _MainTex,
 // _EmissionColor black, _Glossiness 0.5, _Metallic 0; "Unlit/Color": _Color; "Skybox/Procedural";
-// "Skybox/Cubemap"; see Material.cpp); a shader we do not know has only the properties set on
-// it. Setting a property the shader lacks adds it, so HasProperty tells what can be read. Only
-// the properties set are written out.
+// "Skybox/Cubemap"; "Skybox/Blended": _Tex, _Tex2, _BlendCubemaps; see Material.cpp); a shader we
+// do not know has only the properties set on it. Setting a property the shader lacks adds it, so
+// HasProperty tells what can be read. Only the properties set are written out.
 //
 // Reading a property that is not there gives the zero value of its kind (clear colour, 0, null
 // texture, offset 0 and scale 1) without an error: code that tints "any material" must not

@@ -6,7 +6,6 @@
 #include "api/gui/LoadingGUI.h"
 #include "engine/assets/Reflector.h"
 #include "engine/assets/Resources.h"
-#include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Ref.h"
@@ -35,8 +34,9 @@ void AppManager::Start() {
     API::LoadingGUI* loading = GUIController::Ins()->Open<API::LoadingGUI>();
     if (loading == nullptr) return;  // the controller has written why
     loading->SetWait(&AppManager::IsWorldReady)->OnClose([self = engine::Ref<AppManager>(this)] {
-        // Opened by name: the home screen's class joins the build with the game's screens.
-        if (engine::TypeRegistry::IsRegistered("HomeGUI")) GUIController::Ins()->Open("HomeGUI");
+        // By name: the screens' module builds on this one. A missing screen gives the
+        // controller's error line.
+        GUIController::Ins()->Open("HomeGUI");
         KilnExtension::Audio::AudioManager* audio = KilnExtension::Audio::AudioManager::Ins();
         if (!self || audio == nullptr || self->bgm.empty()) return;
         std::shared_ptr<engine::AudioClip> clip = engine::Resources::Load<engine::AudioClip>(self->bgm);

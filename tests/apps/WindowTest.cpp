@@ -124,10 +124,14 @@ protected:
 
     // A counted windowed run (simulated time, so the picture is the same on every machine).
     int Run(const std::string& args, const std::string& name) {
-        const std::string command =
-            "env -u WAYLAND_DISPLAY DISPLAY=" + xvfb.display + " '" + SKYHOP_EXECUTABLE +
-            "' --seed 3 --save-dir '" + (scratch / "save").string() + "' " + args + " >'" +
-            (scratch / (name + ".out")).string() + "' 2>'" + (scratch / (name + ".err")).string() + "'";
+        // The connectivity probe reads a local file: nothing in a test reaches a public host.
+        const std::string probe =
+            "file://" + std::string(SKYHOP_SOURCE_DIR) + "/content/Settings/Connectivity.json";
+        const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + xvfb.display +
+                                    " SKYHOP_CONNECTIVITY_PROBE_URL='" + probe + "' '" + SKYHOP_EXECUTABLE +
+                                    "' --seed 3 --save-dir '" + (scratch / "save").string() + "' " + args +
+                                    " >'" + (scratch / (name + ".out")).string() + "' 2>'" +
+                                    (scratch / (name + ".err")).string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -153,7 +157,8 @@ TEST_F(WindowTest, LoadingScreenThenGameSceneAreDrawn) {
         << ReadFile(scratch / "game.err");
     Picture shot;
     ASSERT_TRUE(shot.Load(game));
-    EXPECT_GT(shot.Share(0, 0, 1, 0.12, Sky), 0.9) << "sky across the top";
+    // The sky fills the top corner left of the land's banner.
+    EXPECT_GT(shot.Share(0, 0, 0.14, 0.15, Sky), 0.9) << "sky at the top";
     // The character stands in the middle, on the land.
     EXPECT_LT(shot.Share(0.42, 0.5, 0.58, 0.8, Sky), 0.05);
     EXPECT_GT(shot.Share(0.3, 0.6, 0.7, 0.95, Green), 0.2) << "the land under the character";
@@ -178,9 +183,10 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
 }
 
 TEST_F(WindowTest, ADisplayThatDoesNotAnswerMeansHeadless) {
-    const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=:9999 '" + std::string(SKYHOP_EXECUTABLE) +
-                                "' --frames 3 --save-dir '" + (scratch / "save").string() + "' >'" +
-                                (scratch / "nodisplay.out").string() + "' 2>&1";
+    const std::string command =
+        "env -u WAYLAND_DISPLAY DISPLAY=:9999 SKYHOP_CONNECTIVITY_PROBE_URL=file:///dev/null '" +
+        std::string(SKYHOP_EXECUTABLE) + "' --frames 3 --save-dir '" + (scratch / "save").string() + "' >'" +
+        (scratch / "nodisplay.out").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_NE(ReadFile(scratch / "nodisplay.out").find("does not answer"), std::string::npos)
         << ReadFile(scratch / "nodisplay.out");

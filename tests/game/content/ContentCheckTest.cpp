@@ -2,10 +2,12 @@
 // resolved; the world catalogue keeps the invariants the game relies on; every land of the
 // catalogue has its template with its record, trigger and start point, its music and its world's
 // sky; and the climb of every world can be made with the authored character's normal jump. A
-// fault names the file and the place in it.
+// fault names the file and the place in it. Every screen carries its class, animation and canvas,
+// and fits a desktop window and phones held either way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,17 +22,27 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/checkpoint/PlayerEnterTrigger.h"
 #include "game/data/ListShopData.h"
 #include "game/data/ListWorldData.h"
 #include "game/gameplay/Island.h"
 #include "game/player/PlayerController.h"
+#include "kiln/gui/BasePopupGUI.h"
+#include "kiln/gui/GUIAnim.h"
+#include "kiln/gui/NoInternetGUI.h"
 #include "tests/game/gameplay/IslandTestScene.h"
 
 namespace {
@@ -89,7 +101,8 @@ protected:
 TEST_F(ContentCheck, EveryCatalogueAndTemplateLoadsWithItsReferences) {
     std::vector<std::string> errors;
     int files = 0;
-    for (const char* folder : {"Datas", "Islands", "Surfaces", "GUI", "Materials/Skies", "Materials/Lands"})
+    for (const char* folder :
+         {"Datas", "Islands", "Surfaces", "GUI", "Scenes", "Sprites", "Materials/Skies", "Materials/Lands"})
         files += engine::Resources::ValidateAll(folder, errors);
     EXPECT_GE(files, 40);
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
@@ -321,3 +334,122 @@ TEST_F(ContentCheck, EveryClimbCanBeMadeWithTheAuthoredNormalJump) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screens of GUI/: each file, instantiated at the root of the scene.
+std::vector<std::string> ScreenFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(SKYHOP_SOURCE_DIR "/content/GUI"))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string RectText(const engine::Rect& r) {
+    return Fmt("(%.0f, %.0f) ", r.x, r.y) + Fmt("%.0f x %.0f", r.width, r.height);
+}
+
+engine::Rect ScreenRectOf(const engine::RectTransform* rt) {
+    std::array<engine::Vector3, 4> c;
+    rt->GetWorldCorners(c);
+    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+    for (const engine::Vector3& p : c) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return engine::Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
+}  // namespace
+
+TEST_F(ContentCheck, EveryScreenCarriesItsClassAnimationCanvasAndCloseButtons) {
+    std::vector<std::string> faults;
+    for (const std::string& name : ScreenFiles()) {
+        const std::string file = "GUI/" + name + ".json";
+        auto screenTemplate = engine::Resources::LoadTemplate("GUI/" + name);
+        if (!screenTemplate) {
+            faults.push_back(file + ": does not load");
+            continue;
+        }
+        engine::GameObject* root = engine::Instantiate(screenTemplate);
+        ASSERT_NE(root, nullptr) << file;
+        if (root->GetComponent<engine::Canvas>() == nullptr ||
+            root->GetComponent<engine::CanvasScaler>() == nullptr)
+            faults.push_back(file +
+                             ": /template/components: a screen root needs a Canvas and a CanvasScaler");
+        // Screens opened by name; the connectivity watcher is placed in the game scene instead.
+        auto* gui = root->GetComponent<KilnExtension::GUI::BaseGUI>();
+        if (gui == nullptr) {
+            if (root->GetComponent<KilnExtension::GUI::NoInternetGUI>() == nullptr)
+                faults.push_back(file + ": /template/components: the root has no screen class");
+            engine::Object::DestroyImmediate(root);
+            continue;
+        }
+        if (gui->GuiName() != name)
+            faults.push_back(file + ": /template/components: the root's screen is " + gui->GuiName() +
+                             ", so GUIController would never find it under " + name);
+        auto* anim = root->GetComponent<KilnExtension::Animation::GUIAnim>();
+        if (anim == nullptr)
+            faults.push_back(file + ": /template/components: the root has no GUIAnim");
+        else if (!anim->anims().empty() && root->GetComponent<engine::CanvasGroup>() == nullptr)
+            faults.push_back(file + ": /template/components: a root with animations needs a CanvasGroup");
+        if (auto* popup = dynamic_cast<KilnExtension::GUI::BasePopupGUI*>(gui))
+            for (std::size_t i = 0; i < popup->closeButtons.size(); ++i)
+                if (!popup->closeButtons[i])
+                    faults.push_back(file + ": closeButtons/" + std::to_string(i) + ": not set");
+        engine::Object::DestroyImmediate(root);
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// A person reads every screen on a desktop window and on phones held either way: every text
+// and button lies on the screen, texts are tall enough for their font and at least 14 px, and
+// no two buttons of a screen overlap.
+TEST_F(ContentCheck, EveryScreenFitsDesktopAndPhoneScreens) {
+    struct Screen {
+        int width, height;
+    };
+    const Screen screens[] = {{1280, 720}, {1080, 2340}, {2340, 1080}, {720, 1280}};
+    const Screen before{engine::Screen::width(), engine::Screen::height()};
+    std::vector<std::string> faults;
+    for (const Screen& size : screens) {
+        engine::Screen::SetResolution(size.width, size.height, false);
+        const std::string at = " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+        const engine::Rect screenRect{-1, -1, size.width + 2.0f, size.height + 2.0f};
+        for (const std::string& name : ScreenFiles()) {
+            engine::GameObject* root = engine::Instantiate(engine::Resources::LoadTemplate("GUI/" + name));
+            ASSERT_NE(root, nullptr) << name;
+            engine::Canvas::ForceUpdateCanvases();
+            const float scale = root->GetComponent<engine::Canvas>()->scaleFactor();
+            const std::string file = "GUI/" + name + ".json: ";
+            for (auto* text : root->GetComponentsInChildren<engine::Text>(true)) {
+                const engine::Rect r = ScreenRectOf(text->rectTransform());
+                const std::string where = file + text->gameObject()->name() + at;
+                if (!screenRect.Contains(r.min()) || !screenRect.Contains(r.max()))
+                    faults.push_back(where + ": text off the screen " + RectText(r));
+                if (text->fontSize() * scale < 14) faults.push_back(where + ": text smaller than 14 px");
+                if (r.height + 0.5f < text->fontSize() * scale)
+                    faults.push_back(where + ": text box lower than its font");
+            }
+            const auto buttons = root->GetComponentsInChildren<engine::Button>(true);
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                const engine::Rect a = ScreenRectOf(buttons[i]->GetComponent<engine::RectTransform>());
+                if (!screenRect.Contains(a.min()) || !screenRect.Contains(a.max()))
+                    faults.push_back(file + buttons[i]->gameObject()->name() + at +
+                                     ": button off the screen " + RectText(a));
+                for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                    const engine::Rect b = ScreenRectOf(buttons[j]->GetComponent<engine::RectTransform>());
+                    if (a.Overlaps(b))
+                        faults.push_back(file + buttons[i]->gameObject()->name() + " and " +
+                                         buttons[j]->gameObject()->name() + at + ": buttons overlap");
+                }
+            }
+            engine::Object::DestroyImmediate(root);
+        }
+    }
+    engine::Screen::SetResolution(before.width, before.height, false);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
