@@ -150,6 +150,16 @@ TEST_F(GameScreensTest, TheClockFormatsWholeMinutesAndSeconds) {
     for (const Case& c : cases) EXPECT_EQ(HomeGUI::FormatPlayTime(c.seconds), c.text) << c.seconds;
 }
 
+TEST_F(GameScreensTest, TheSkinProgressRoundsHalvesToEven) {
+    struct Case {
+        float percent;
+        const char* text;
+    };
+    const Case cases[] = {{0, "0%"},       {1.0f / 3, "33%"}, {2.0f / 3, "67%"}, {0.125f, "12%"},
+                          {0.375f, "38%"}, {1, "100%"},       {1.4f, "140%"},    {NAN, "0%"}};
+    for (const Case& c : cases) EXPECT_EQ(CheckpointGUI::FormatProgress(c.percent), c.text) << c.percent;
+}
+
 TEST_F(GameScreensTest, ADamagedSavedPlayTimeRestartsTheClockWithAnErrorLine) {
     engine::PlayerPrefs::SetFloat("PlayTime", NAN);
     engine::LogCapture log;
