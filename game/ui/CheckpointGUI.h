@@ -1,7 +1,8 @@
 // The pausing popup of a reached checkpoint: unlocks the checkpoint's land, moves the next locked
 // skin one step towards its unlock, asks for a rating once enough checkpoints were seen, offers
 // the skin for a rewarded video and leaves through an interstitial. It replaces the home screen
-// while it is open.
+// while it is open. Opened by name, it is handed its land through ILandScreen, so the checkpoints
+// need not depend on the screens module.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/tween/TweenHandle.h"
 #include "game/data/IslandData.h"
 #include "game/data/SkinData.h"
+#include "game/gameplay/ILandScreen.h"
 #include "kiln/gui/BasePauseGUI.h"
 
 namespace engine {
@@ -19,7 +21,7 @@ class Image;
 class Text;
 }  // namespace engine
 
-class CheckpointGUI : public KilnExtension::GUI::BasePauseGUI {
+class CheckpointGUI : public KilnExtension::GUI::BasePauseGUI, public ILandScreen {
 public:
     static constexpr const char* OPEN_COUNT_KEY = "show_check_point_count";  // int, over all runs
     static constexpr float PROGRESS_ANIM_TIME = 0.5f;  // fill and text animation [s of real time]
@@ -48,7 +50,7 @@ public:
     void Close() override;
 
     // Logs "unlock_land", shows the land and unlocks it. Called right after Open.
-    void SetLand(IslandData* island);
+    void SetLand(IslandData* island) override;
     // Shows the skin's progress, advances it one step (animated) and unlocks the skin once it
     // is complete; none shows the no-skin group.
     void SetUpSkin(SkinData* skin);

@@ -84,15 +84,17 @@ protected:
         return GUIController::Ins()->GetGUI<HomeGUI>();
     }
 
-    // The checkpoint popup as the checkpoint opens it for a land of the loaded world.
+    // The checkpoint popup as a checkpoint opens it: by name, then handed its land through the
+    // land-screen interface.
     CheckpointGUI* ReachCheckpoint(const std::string& landId) {
-        auto* popup = GUIController::Ins()->Open<CheckpointGUI>();
-        EXPECT_NE(popup, nullptr);
-        if (popup == nullptr) return nullptr;
+        GUIController::Ins()->Open("CheckpointGUI");
+        auto* screen = dynamic_cast<ILandScreen*>(GUIController::Ins()->GetGUI("CheckpointGUI"));
+        EXPECT_NE(screen, nullptr);
+        if (screen == nullptr) return nullptr;
         Island* land = Land(landId);
         EXPECT_NE(land, nullptr) << landId;
-        if (land) popup->SetLand(land->Data());
-        return popup;
+        if (land) screen->SetLand(land->Data());
+        return GUIController::Ins()->GetGUI<CheckpointGUI>();
     }
 
     SettingGUI* OpenSettings(HomeGUI* home) {
