@@ -11,6 +11,7 @@
 #include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -32,7 +33,10 @@ class GameObject;
 
 namespace engine::detail {
 
-// What a Bullet collision object stands for (its user pointer).
+class PhysicsWorld;
+
+// What a Bullet collision object stands for (its user pointer). Bullet's callbacks reach the
+// world through it too, so they need no global.
 enum class PhysKind : unsigned char {
     Static,     // a collider without a body
     Satellite,  // a trigger or non-convex mesh under a body, moved along with it
@@ -40,9 +44,17 @@ enum class PhysKind : unsigned char {
 };
 struct PhysObject {
     PhysKind kind = PhysKind::Static;
-    Collider* collider = nullptr;  // Static, Satellite
-    Rigidbody* body = nullptr;     // the owner (Satellite) or the body itself (Body)
+    Collider* collider = nullptr;   // Static, Satellite
+    Rigidbody* body = nullptr;      // the owner (Satellite) or the body itself (Body)
+    PhysicsWorld* world = nullptr;  // the world the object is in
 };
+
+// Two poses equal up to float noise: nothing to move.
+inline bool SamePose(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-12f) return false;
+    const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    return std::fabs(qa.dot(qb)) > 1.0f - 1e-7f;
+}
 
 // Bullet's box and capsule cannot change size through their public API; replacing the shape
 // would drop the object's contact pairs, so these resize in place.
@@ -162,7 +174,7 @@ public:
                          float maxDistance, RaycastHit& hit);
     Vector3 ClosestPoint(const Collider* c, const Vector3& position);
 
-    // ---- for the callbacks ----
+    // ---- for the callbacks (PhysicsContacts.cpp) ----
     bool ShouldPair(const PhysObject& a, const PhysObject& b) const;
     bool ShouldCollideNow(const btCollisionObject* a, const btCollisionObject* b) const;
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
@@ -195,8 +207,9 @@ private:
     void SyncCollider(Collider* c);
     void Unplace(Collider* c);
     void Place(Collider* c, const ShapeGeometry& g);
-    bool BuildShape(Collider* c, const ShapeGeometry& g);
     void UpdateChildPlacement(Collider* c, bool resized);
+    // Shapes and mass (PhysicsShapes.cpp).
+    bool BuildShape(Collider* c, const ShapeGeometry& g);
     void RecomputeMass(Rigidbody* rb);
     btTransform BodyFrame(const Rigidbody* rb) const;  // from the transform and centre of mass
     void TeleportBody(Rigidbody* rb, const btTransform& frame);
@@ -212,10 +225,8 @@ private:
     void PreStep(float step);
     void PostStep();
     void WriteBodyTransform(Rigidbody* rb);
-    void CollectPairs();
-    void SendMessages();
 
-    // Queries.
+    // Queries (PhysicsQueries.cpp).
     float Reach(const Vector3& origin, float maxDistance) const;
     void OverlapNow(const Vector3& center, float radius, const Vector3& boxHalf,
                     const Quaternion& orientation, int mask, bool hitTriggers, bool first,
@@ -226,7 +237,11 @@ private:
                      QueryTriggerInteraction qti, RaycastHit* hit, std::vector<RaycastHit>* all);
     void RawHitsToResults(std::vector<RaycastHit>& out);
 
-    // ---- messages ----
+    // ---- contact pairs and messages (PhysicsContacts.cpp) ----
+    void InstallContactCallbacks();  // on the newly made Bullet world
+    void ClearPairs();
+    void CollectPairs();
+    void SendMessages();
     struct PointInfo {
         btVector3 pointA, pointB, normalOnB;  // normalOnB points from B toward A
         float distance;
