@@ -337,6 +337,10 @@ engine::Routine IslandManager::IEOpenBackToLand(engine::Ref<IslandData> land) {
     }
 }
 
+void IslandManager::SetUp() {
+    AppManager::SetWorldOwner(this);
+}
+
 void IslandManager::Start() {
     // Never unsubscribed (the game scene lives for the run); a dead manager's listener does nothing.
     PlayerController::OnDead.Subscribe([self = engine::Ref<IslandManager>(this)] {
