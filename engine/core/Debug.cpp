@@ -36,9 +36,15 @@ void Debug::Write(LogType type, std::string_view message) {
         WriteToConsole(type, message);
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
 
 Debug::Sink Debug::SetSink(Sink sink) {
     std::lock_guard lock(SinkMutex());
@@ -62,7 +68,9 @@ LogCapture::LogCapture(bool passThrough) : passThrough(passThrough) {
     });
 }
 
-LogCapture::~LogCapture() { Debug::SetSink(std::move(previous)); }
+LogCapture::~LogCapture() {
+    Debug::SetSink(std::move(previous));
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(mutex);
