@@ -1,7 +1,7 @@
 // The physics world itself: the Bullet objects' lifecycle, settings, membership of colliders
 // and bodies, placing colliders in Bullet, the sync from the transforms and the fixed step.
-// Contact pairs and messages are in PhysicsContacts.cpp, shapes and mass in PhysicsShapes.cpp,
-// the queries in PhysicsQueries.cpp.
+// Contact pairs and messages are a ContactPairs, Bullet's callbacks in PhysicsCallbacks.cpp,
+// shapes and mass in PhysicsShapes.cpp, the queries in PhysicsQueries.cpp.
 #include "engine/physics/detail/PhysicsWorld.h"
 
 #include <algorithm>
@@ -49,7 +49,6 @@ PhysicsWorld& PhysicsWorld::Get() {
 
 PhysicsWorld::PhysicsWorld() {
     for (auto& row : layerMatrix) row = 0xFFFFFFFFu;
-    receiverScratch.resize(4);
 }
 
 void PhysicsWorld::EnsureWorld() {
@@ -60,7 +59,7 @@ void PhysicsWorld::EnsureWorld() {
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       config.get());
-    InstallContactCallbacks();
+    InstallCallbacks();
     // Static colliders sleep in Bullet; only moved ones need their bounds refreshed.
     world->setForceUpdateAllAabbs(false);
     world->setGravity(ToBullet(gravity));
@@ -112,7 +111,7 @@ void PhysicsWorld::Reset() {
     }
     colliders.clear();
     bodies.clear();
-    ClearPairs();
+    contacts.Clear();
     ignoredPairs.clear();
     resolveAll = false;
     DestroyWorld();
@@ -218,7 +217,7 @@ void PhysicsWorld::ColliderDestroyed(Collider* c) {
     RemoveCollider(c);
     // The collider is still alive now but will not be at the next pass: exits go out at once,
     // to the other sides (the dying object gets none). Outside a frame (teardown) nothing is sent.
-    ForgetPairs(c, inFrameForMessages());
+    contacts.Forget(c, inFrameForMessages());
 }
 
 void PhysicsWorld::ColliderRebuild(Collider* c) {
@@ -604,8 +603,8 @@ void PhysicsWorld::Simulate(float step) {
     PreStep(step);
     world->stepSimulation(step, 0, step);
     PostStep();
-    CollectPairs();
-    SendMessages();
+    contacts.Collect(*dispatcher);
+    contacts.Send();
     simulating = false;
 }
 

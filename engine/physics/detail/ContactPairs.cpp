@@ -1,14 +1,13 @@
-// The contact side of the physics world: which Bullet objects pair (the broadphase filter and
-// the near callback), the material of each contact point, the pair records of each step and the
-// trigger and collision messages sent from them.
+// The contact pairs of the world's steps and the trigger and collision messages sent from them:
+// which colliders touch after a step, which of them entered, stay or left, and the calls of the
+// receivers' hooks.
+#include "engine/physics/detail/ContactPairs.h"
+
 #include <algorithm>
-#include <cstdint>
-#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/detail/Guard.h"
-#include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 
@@ -19,132 +18,27 @@ namespace {
 // contact offset); trigger overlaps need real overlap.
 constexpr float kContactOffset = 0.01f;
 
-PhysObject* Phys(const btCollisionObject* object) {
-    return object ? static_cast<PhysObject*>(object->getUserPointer()) : nullptr;
-}
-
-bool IsTriggerObject(const PhysObject& p) {
-    return p.kind != PhysKind::Body && p.collider->isTrigger();
-}
-
-std::uint32_t LayerBit(const Collider* c) {
-    return 1u << static_cast<unsigned>(c->gameObject()->layer());
-}
-
-// ---- materials ----
-
-const PhysicMaterial& MaterialOf(const Collider* c) {
-    static const PhysicMaterial defaults;
-    return c && c->sharedMaterial() ? *c->sharedMaterial() : defaults;
-}
-
-int CombineRank(PhysicMaterialCombine m) {
-    switch (m) {
-        case PhysicMaterialCombine::Average:
-            return 0;
-        case PhysicMaterialCombine::Minimum:
-            return 1;
-        case PhysicMaterialCombine::Multiply:
-            return 2;
-        case PhysicMaterialCombine::Maximum:
-            return 3;
-    }
-    return 0;
-}
-
-float Combine(float a, float b, PhysicMaterialCombine ma, PhysicMaterialCombine mb) {
-    switch (CombineRank(ma) >= CombineRank(mb) ? ma : mb) {
-        case PhysicMaterialCombine::Minimum:
-            return std::min(a, b);
-        case PhysicMaterialCombine::Multiply:
-            return a * b;
-        case PhysicMaterialCombine::Maximum:
-            return std::max(a, b);
-        case PhysicMaterialCombine::Average:
-            break;
-    }
-    return (a + b) * 0.5f;
-}
-
-Collider* ColliderFromWrapper(const btCollisionObjectWrapper* w) {
-    for (; w; w = w->m_parent)
-        if (void* p = w->getCollisionShape()->getUserPointer()) return static_cast<Collider*>(p);
-    return nullptr;
-}
-
-// Bullet asks for every contact point it adds; each side's collider (a compound child included)
-// is found through the shape's user pointer.
-bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                  const btCollisionObjectWrapper* w1, int, int) {
-    const PhysicMaterial& a = MaterialOf(ColliderFromWrapper(w0));
-    const PhysicMaterial& b = MaterialOf(ColliderFromWrapper(w1));
-    cp.m_combinedFriction =
-        Combine(std::max(a.dynamicFriction, a.staticFriction), std::max(b.dynamicFriction, b.staticFriction),
-                a.frictionCombine, b.frictionCombine);
-    cp.m_combinedRestitution = Combine(a.bounciness, b.bounciness, a.bounceCombine, b.bounceCombine);
-    return true;
-}
-
-// Rules that can change every step (layers, ignored pairs, detectCollisions) are checked here;
-// a pair that fails drops its contact points so the solver does not use stale ones.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const PhysObject* p0 = Phys(o0);
-    if (!p0 || !p0->world->ShouldCollideNow(o0, o1)) {
-        if (pair.m_algorithm) {
-            static btManifoldArray manifolds;
-            manifolds.resize(0);
-            pair.m_algorithm->getAllContactManifolds(manifolds);
-            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-        }
-        return;
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
-// Rules fixed for an object's life in Bullet (it is taken out and put back when they change).
-struct PairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const PhysObject* a = Phys(static_cast<btCollisionObject*>(p0->m_clientObject));
-        const PhysObject* b = Phys(static_cast<btCollisionObject*>(p1->m_clientObject));
-        return a && b && a->world->ShouldPair(*a, *b);
-    }
-};
-
 }  // namespace
 
-std::uint64_t PairKey(const Collider* a, const Collider* b) {
-    auto ia = static_cast<std::uint32_t>(a->GetInstanceID()),
-         ib = static_cast<std::uint32_t>(b->GetInstanceID());
-    if (ia > ib) std::swap(ia, ib);
-    return (static_cast<std::uint64_t>(ia) << 32) | ib;
+ContactPairs::ContactPairs(const PhysicsWorld& physicsWorld) : world(physicsWorld) {
+    receiverScratch.resize(4);
 }
 
-void PhysicsWorld::InstallContactCallbacks() {
-    dispatcher->setNearCallback(&NearCallback);
-    pairFilter = std::make_unique<PairFilter>();
-    world->getPairCache()->setOverlapFilterCallback(pairFilter.get());
-    gContactAddedCallback = &ContactAdded;
-}
-
-void PhysicsWorld::ClearPairs() {
+void ContactPairs::Clear() {
     pairs.clear();
     pairCount = 0;
     pairTable.clear();
     stamp = 0;
 }
 
-// ---- messages ----
-
-std::size_t PhysicsWorld::FindSlot(std::uint64_t key) const {
+std::size_t ContactPairs::FindSlot(std::uint64_t key) const {
     const std::size_t mask = pairTable.size() - 1;
     std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
     while (pairTable[slot].key != 0 && pairTable[slot].key != key) slot = (slot + 1) & mask;
     return slot;
 }
 
-void PhysicsWorld::IndexPair(std::size_t index) {
+void ContactPairs::IndexPair(std::size_t index) {
     if ((pairCount + 1) * 2 > pairTable.size()) {
         pairTable.assign(std::max<std::size_t>(64, pairTable.size() * 2), PairSlot{});
         for (std::size_t i = 0; i < pairCount; ++i)
@@ -153,12 +47,12 @@ void PhysicsWorld::IndexPair(std::size_t index) {
     pairTable[FindSlot(pairs[index].key)] = PairSlot{pairs[index].key, index};
 }
 
-void PhysicsWorld::RebuildPairTable() {
+void ContactPairs::RebuildPairTable() {
     std::fill(pairTable.begin(), pairTable.end(), PairSlot{});
     for (std::size_t i = 0; i < pairCount; ++i) pairTable[FindSlot(pairs[i].key)] = PairSlot{pairs[i].key, i};
 }
 
-PhysicsWorld::Pair& PhysicsWorld::FindOrAddPair(Collider* a, Collider* b) {
+ContactPairs::Pair& ContactPairs::FindOrAdd(Collider* a, Collider* b) {
     if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
     const std::uint64_t key = PairKey(a, b);
     if (!pairTable.empty()) {
@@ -182,25 +76,25 @@ PhysicsWorld::Pair& PhysicsWorld::FindOrAddPair(Collider* a, Collider* b) {
     return pair;
 }
 
-void PhysicsWorld::CollectPairs() {
+void ContactPairs::Collect(btCollisionDispatcher& dispatcher) {
     ++stamp;
-    const int count = dispatcher->getNumManifolds();
+    const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
-        const PhysObject* p0 = Phys(m->getBody0());
-        const PhysObject* p1 = Phys(m->getBody1());
+        const PhysObject* p0 = PhysOf(m->getBody0());
+        const PhysObject* p1 = PhysOf(m->getBody1());
         if (!p0 || !p1) continue;
         const bool trigger = IsTriggerObject(*p0) || IsTriggerObject(*p1);
         const float limit = trigger ? 0.0f : kContactOffset;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > limit) continue;
-            Collider* c0 = ColliderOf(m->getBody0(), pt.m_index0);
-            Collider* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+            Collider* c0 = world.ColliderOf(m->getBody0(), pt.m_index0);
+            Collider* c1 = world.ColliderOf(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            Pair& pair = FindOrAddPair(c0, c1);
+            Pair& pair = FindOrAdd(c0, c1);
             if (pair.seenStamp != stamp) {
                 pair.seenStamp = stamp;
                 pair.points.clear();
@@ -215,18 +109,18 @@ void PhysicsWorld::CollectPairs() {
     }
 }
 
-bool PhysicsWorld::PairValid(Collider* a, Collider* b, bool trigger) const {
-    Rigidbody* ra = a->state->owner;
-    Rigidbody* rb = b->state->owner;
+bool ContactPairs::PairValid(Collider* a, Collider* b, bool trigger) const {
+    Rigidbody* ra = world.OwnerOf(a);
+    Rigidbody* rb = world.OwnerOf(b);
     if (ra && ra == rb) return false;
-    if (!LayersCollide(a->gameObject()->layer(), b->gameObject()->layer())) return false;
-    if (IsIgnored(a, b)) return false;
+    if (!world.LayersCollide(a->gameObject()->layer(), b->gameObject()->layer())) return false;
+    if (world.IsIgnored(a, b)) return false;
     if ((ra && !ra->detectCollisions()) || (rb && !rb->detectCollisions())) return false;
     if (trigger) return ra || rb;
     return (ra && !ra->isKinematic()) || (rb && !rb->isKinematic());
 }
 
-void PhysicsWorld::SendMessages() {
+void ContactPairs::Send() {
     // Records made during the pass (none are: handlers cannot step) would wait for the next one.
     const std::size_t count = pairCount;
     bool anyDead = false;
@@ -244,7 +138,7 @@ void PhysicsWorld::SendMessages() {
             continue;
         }
         const bool touching =
-            pair.seenStamp == stamp && InWorld(a) && InWorld(b) && PairValid(a, b, pair.trigger);
+            pair.seenStamp == stamp && world.InWorld(a) && world.InWorld(b) && PairValid(a, b, pair.trigger);
         if (touching) {
             const Message message = pair.touching ? Message::Stay : Message::Enter;
             pair.touching = true;
@@ -273,7 +167,7 @@ void PhysicsWorld::SendMessages() {
     RebuildPairTable();
 }
 
-void PhysicsWorld::ForgetPairs(Collider* c, bool sendExits) {
+void ContactPairs::Forget(Collider* c, bool sendExits) {
     for (std::size_t i = 0; i < pairCount; ++i) {
         Pair& pair = pairs[i];
         if (pair.dead || (pair.a.get() != c && pair.b.get() != c)) continue;
@@ -291,7 +185,7 @@ void PhysicsWorld::ForgetPairs(Collider* c, bool sendExits) {
     }
 }
 
-void PhysicsWorld::Deliver(Pair& pair, Message message) {
+void ContactPairs::Deliver(Pair& pair, Message message) {
     if (pair.trigger) {
         if (pair.a && pair.b) DeliverTrigger(pair.a.get(), pair.b.get(), message);
         if (pair.a && pair.b) DeliverTrigger(pair.b.get(), pair.a.get(), message);
@@ -301,9 +195,9 @@ void PhysicsWorld::Deliver(Pair& pair, Message message) {
     }
 }
 
-void PhysicsWorld::ForEachReceiver(Collider* self, void (*call)(Behaviour*, void*), void* context) {
+void ContactPairs::ForEachReceiver(Collider* self, void (*call)(Behaviour*, void*), void* context) {
     GameObject* own = self->gameObject();
-    Rigidbody* rb = self->state->owner;
+    Rigidbody* rb = world.OwnerOf(self);
     GameObject* bodyObject = rb && rb->gameObject() != own ? rb->gameObject() : nullptr;
     const auto depth = static_cast<std::size_t>(deliveryDepth++);
     if (receiverScratch.size() <= depth) receiverScratch.resize(depth + 1);
@@ -322,7 +216,7 @@ void PhysicsWorld::ForEachReceiver(Collider* self, void (*call)(Behaviour*, void
     --deliveryDepth;
 }
 
-void PhysicsWorld::DeliverTrigger(Collider* self, Collider* other, Message message) {
+void ContactPairs::DeliverTrigger(Collider* self, Collider* other, Message message) {
     struct Context {
         Ref<Collider> other;
         Message message;
@@ -351,20 +245,20 @@ void PhysicsWorld::DeliverTrigger(Collider* self, Collider* other, Message messa
         &ctx);
 }
 
-void PhysicsWorld::DeliverCollision(Collider* self, Collider* other, const Pair& pair, bool selfIsA,
+void ContactPairs::DeliverCollision(Collider* self, Collider* other, const Pair& pair, bool selfIsA,
                                     Message message) {
     // Collision is reused; a message sent from inside another one's handler builds its own.
     Collision local;
     Collision& col = deliveryDepth == 0 ? collision : local;
     col.otherCollider = other;
-    col.otherBody = other->state->owner;
+    col.otherBody = world.OwnerOf(other);
     col.points.clear();
     col.relVelocity = Vector3::zero();
     col.totalImpulse = Vector3::zero();
     if (message != Message::Exit) {
         // Manifold side A is pair.a when aIsBody0; `self` is on side A when selfIsA matches it.
         const bool selfOnA = selfIsA == pair.aIsBody0;
-        Rigidbody* selfBody = self->state->owner;
+        Rigidbody* selfBody = world.OwnerOf(self);
         Vector3 impulse = Vector3::zero();
         Vector3 relative = Vector3::zero();
         for (const PointInfo& p : pair.points) {
@@ -407,64 +301,6 @@ void PhysicsWorld::DeliverCollision(Collider* self, Collider* other, const Pair&
             }
         },
         &ctx);
-}
-
-// ---- the callbacks' rules ----
-
-bool PhysicsWorld::ShouldPair(const PhysObject& a, const PhysObject& b) const {
-    if (a.body && a.body == b.body) return false;
-    const bool ta = IsTriggerObject(a), tb = IsTriggerObject(b);
-    if (ta || tb) return a.body || b.body;
-    const bool da = a.kind == PhysKind::Body && !a.body->isKinematic();
-    const bool db = b.kind == PhysKind::Body && !b.body->isKinematic();
-    return da || db;
-}
-
-int PhysicsWorld::BodyLayerBits(const Rigidbody* rb) const {
-    std::uint32_t bits = 0;
-    for (const Collider* c : rb->state->children)
-        if (c) bits |= LayerBit(c);
-    return static_cast<int>(bits);
-}
-
-bool PhysicsWorld::ShouldCollideNow(const btCollisionObject* oa, const btCollisionObject* ob) const {
-    const PhysObject* a = Phys(oa);
-    const PhysObject* b = Phys(ob);
-    if (!a || !b) return false;
-    if ((a->body && !a->body->detectCollisions()) || (b->body && !b->body->detectCollisions())) return false;
-    const auto bitsA = static_cast<std::uint32_t>(a->kind == PhysKind::Body ? BodyLayerBits(a->body)
-                                                                            : LayerBit(a->collider));
-    const auto bitsB = static_cast<std::uint32_t>(b->kind == PhysKind::Body ? BodyLayerBits(b->body)
-                                                                            : LayerBit(b->collider));
-    bool layers = false;
-    for (unsigned i = 0; i < 32 && !layers; ++i)
-        if (((bitsA >> i) & 1u) && (layerMatrix[i] & bitsB)) layers = true;
-    if (!layers) return false;
-    if (ignoredPairs.empty()) return true;
-    auto each = [](const PhysObject* p, auto&& f) {
-        if (p->kind != PhysKind::Body) return f(p->collider);
-        for (const Collider* c : p->body->state->children)
-            if (c && f(c)) return true;
-        return false;
-    };
-    return !each(a, [&](const Collider* ca) {
-        return each(b, [&](const Collider* cb) { return IsIgnored(ca, cb); });
-    });
-}
-
-Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
-    const PhysObject* p = Phys(object);
-    if (!p) return nullptr;
-    if (p->kind != PhysKind::Body) return p->collider;
-    const auto& children = p->body->state->children;
-    if (childIndex >= 0 && childIndex < static_cast<int>(children.size()))
-        return children[static_cast<std::size_t>(childIndex)];
-    return children.size() == 1 ? children[0] : nullptr;
-}
-
-bool PhysicsWorld::PassesQuery(const Collider* c, int mask, bool hitTriggers) const {
-    if (!c || (c->isTrigger() && !hitTriggers)) return false;
-    return (static_cast<std::uint32_t>(mask) & LayerBit(c)) != 0;
 }
 
 }  // namespace engine::detail
