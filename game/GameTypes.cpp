@@ -15,7 +15,7 @@
 #include "game/input/GameInputTypes.h"
 #include "game/interactable/RegisterGameInteractableTypes.h"
 #include "game/manager/GameManagerTypes.h"
-#include "game/manager/RegisterGameBoosterTypes.h"
+#include "game/boosters/RegisterGameBoosterTypes.h"
 #include "game/player/RegisterGamePlayerTypes.h"
 #include "game/ui/GameUiTypes.h"
 #include "kiln/animations/KilnAnimationTypes.h"

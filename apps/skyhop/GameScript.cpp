@@ -19,7 +19,7 @@
 #include "game/data/ListWorldData.h"
 #include "game/gameplay/Island.h"
 #include "game/gameplay/IslandManager.h"
-#include "game/manager/BoosterManager.h"
+#include "game/boosters/BoosterManager.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/player/PlayerController.h"

@@ -1,12 +1,12 @@
 #include "engine/core/MainThread.h"
 
-#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/detail/Guard.h"
 
 namespace engine {
 namespace {
@@ -40,13 +40,10 @@ void MainThread::Drain() {
     // One failing callback must not drop the rest of the batch.
     for (auto& fn : batch) {
         if (!fn) continue;
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Debug::LogError(std::string("[MainThread] A queued callback failed: ") + e.what());
-        } catch (...) {
-            Debug::LogError("[MainThread] A queued callback failed");
-        }
+        detail::Guard(fn, [](const char* what) {
+            Debug::LogError(what ? std::string("[MainThread] A queued callback failed: ") + what
+                                 : std::string("[MainThread] A queued callback failed"));
+        });
     }
 }
 

@@ -1,10 +1,10 @@
 // The routine scheduler: starting, suspending on waits, resuming from the loop's phases, killing.
 #include "engine/core/Routine.h"
 
-#include <exception>
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/detail/Guard.h"
 #include "engine/core/detail/World.h"
 
 namespace engine {
@@ -26,12 +26,11 @@ void FinishRoutine(RoutineTask* task) {
 
 void FailRoutine(RoutineTask* task) {
     std::string what = "unknown exception";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-    }
+    // Called from inside the coroutine's handler: rethrown here only to read its message.
+    Guard([] { throw; },
+          [&](const char* message) {
+              if (message) what = message;
+          });
     std::string who = task && task->owner ? " on '" + task->owner->name() + "'" : std::string();
     Debug::LogError("[Routine] A routine" + who + " failed and was stopped: " + what);
     if (task) task->killRequested = true;
@@ -190,15 +189,13 @@ void World::ProcessFrameWaiters() {
             continue;
         }
         bool over = false;
-        try {
-            over = WaitOver(*t);
-        } catch (const std::exception& e) {
-            Debug::LogError(std::string("[Routine] A wait condition failed; the routine was stopped: ") +
-                            e.what());
-            Kill(t.get());
-            continue;
-        } catch (...) {
-            Debug::LogError("[Routine] A wait condition failed; the routine was stopped");
+        const bool checked = Guard([&] { over = WaitOver(*t); },
+                                   [](const char* what) {
+                                       const std::string line =
+                                           "[Routine] A wait condition failed; the routine was stopped";
+                                       Debug::LogError(what ? line + ": " + what : line);
+                                   });
+        if (!checked) {
             Kill(t.get());
             continue;
         }

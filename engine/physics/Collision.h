@@ -14,7 +14,7 @@ class GameObject;
 class Rigidbody;
 class Transform;
 namespace detail {
-class PhysicsWorld;
+class ContactPairs;
 }
 
 // One point of a contact, seen from the receiving side.
@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    friend class detail::PhysicsWorld;  // fills it in place and reuses it between messages
+    friend class detail::ContactPairs;  // fills it in place and reuses it between messages
     Collider* otherCollider = nullptr;
     Rigidbody* otherBody = nullptr;
     Vector3 relVelocity = Vector3::zero();

@@ -5,7 +5,7 @@
 #include "engine/assets/Reflector.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletConvert.h"
+#include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 
 namespace engine {

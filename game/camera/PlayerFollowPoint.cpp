@@ -5,25 +5,24 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "game/data/LookSettings.h"
 #include "game/input/FixedTouchField.h"
-#include "game/manager/DataManager.h"
 
 namespace {
-constexpr float kRefocusPitch = 15;      // [degrees]
-constexpr float kDefaultSetting = 0.5f;  // the setting's default, when no data manager is there
+constexpr float kRefocusPitch = 15;  // [degrees]
 }  // namespace
 
 void PlayerFollowPoint::Start() {
     dragListener = FixedTouchField::OnChangeMoveInput +=
         [this](engine::Vector2 input) { ChangeCameraInput(input); };
-    sensitiveListener = DataManager::OnChangeSensitive += [this](float percent) { UpdateSensitive(percent); };
-    const DataManager* data = DataManager::Ins();
-    UpdateSensitive(data ? data->SensitiveSetting() : kDefaultSetting);
+    sensitiveListener = LookSettings::OnChangeSensitive +=
+        [this](float percent) { UpdateSensitive(percent); };
+    UpdateSensitive(LookSettings::SensitiveSetting());
 }
 
 void PlayerFollowPoint::OnDestroy() {
     FixedTouchField::OnChangeMoveInput -= dragListener;
-    DataManager::OnChangeSensitive -= sensitiveListener;
+    LookSettings::OnChangeSensitive -= sensitiveListener;
 }
 
 float PlayerFollowPoint::CameraClampAngle(float angle, float angleMin, float angleMax) {

@@ -2,20 +2,15 @@
 
 #include "engine/assets/Reflector.h"
 #include "engine/render/VirtualCamera.h"
-#include "game/manager/DataManager.h"
-
-namespace {
-constexpr float kDefaultSetting = 0.5f;  // the setting's default, when no data manager is there
-}
+#include "game/data/LookSettings.h"
 
 void VirtualCameraManager::Start() {
-    const DataManager* data = DataManager::Ins();
-    UpdateFovSetting(data ? data->FOVSetting() : kDefaultSetting);
-    fovListener = DataManager::OnChangeFOV += [this](float percent) { UpdateFovSetting(percent); };
+    UpdateFovSetting(LookSettings::FOVSetting());
+    fovListener = LookSettings::OnChangeFOV += [this](float percent) { UpdateFovSetting(percent); };
 }
 
 void VirtualCameraManager::OnDestroy() {
-    DataManager::OnChangeFOV -= fovListener;
+    LookSettings::OnChangeFOV -= fovListener;
 }
 
 void VirtualCameraManager::UpdateFovSetting(float percent) {

@@ -5,7 +5,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "game/gameplay/ILandScreen.h"
+#include "game/data/ILandScreen.h"
 #include "game/manager/TagNames.h"
 #include "kiln/audio/AudioManager.h"
 #include "kiln/audio/Vibrator.h"

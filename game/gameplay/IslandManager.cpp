@@ -18,7 +18,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/checkpoint/PlayerEnterTrigger.h"
 #include "game/data/ListWorldData.h"
-#include "game/gameplay/ILandScreen.h"
+#include "game/data/ILandScreen.h"
 #include "game/gameplay/Island.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
@@ -335,6 +335,10 @@ engine::Routine IslandManager::IEOpenBackToLand(engine::Ref<IslandData> land) {
     } else {
         LogError(std::string(BackToLandScreen) + " cannot be handed a land");
     }
+}
+
+void IslandManager::SetUp() {
+    AppManager::SetWorldOwner(this);
 }
 
 void IslandManager::Start() {

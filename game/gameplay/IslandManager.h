@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "game/data/IslandData.h"
 #include "game/data/WorldDatas.h"
+#include "game/manager/AppManager.h"
 #include "kiln/common/Singleton.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ class Island;
 // loading and without their callback, since their world would be replaced at once anyway.
 // Run the outer IELoadWorld on the island manager (StartRoutine of IslandManager::Ins()), not on
 // an object of a land: the load destroys every land, and a routine dies with its object.
-class IslandManager : public KilnExtension::Singleton<IslandManager> {
+class IslandManager : public KilnExtension::Singleton<IslandManager>, public AppManager::WorldOwner {
 public:
     static inline engine::Event<IslandData*> OnChangeStandingLand;
     static inline engine::Event<float> OnUpdateLoadingProgress;    // (0, 1] after each land of a load
@@ -38,6 +39,7 @@ public:
     // False until the first world load at start has ended and the player has been placed; true
     // for the rest of the run. The loading screen waits for it.
     bool IsInitilized = false;
+    bool IsWorldReady() const override { return IsInitilized; }
 
     // The world whose lands are loaded (none before the first load).
     WorldDatas* currentWorld() const { return currentWorldRef.get(); }
@@ -97,6 +99,9 @@ public:
     engine::Routine IEStart();
 
     void Reflect(engine::Reflector& r) override;
+
+protected:
+    void SetUp() override;  // the app manager asks this manager whether the world is ready
 
 private:
     // Moves the player's object under the game manager's object, out of any land.

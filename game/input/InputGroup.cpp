@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "game/input/ControlPositionJoyStick.h"
 #include "game/input/FixedTouchField.h"
+#include "game/input/FlyToggle.h"
 #include "game/input/InputManager.h"
-#include "game/player/PlayerGraphic.h"
 
 namespace {
 void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
@@ -23,7 +23,7 @@ bool IsUsed(engine::Vector2 input) {
 }  // namespace
 
 void InputGroup::Start() {
-    flyListener = PlayerGraphic::OnToggleFly += [this](bool isFly) { ToggleFly(isFly); };
+    flyListener = FlyToggle::OnToggleFly += [this](bool isFly) { ToggleFly(isFly); };
     ToggleFly(false);
     moveListener = ControlPositionJoyStick::OnChangeMoveInput +=
         [this](engine::Vector2 input) { OnChangeMovementInput(input); };
@@ -33,7 +33,7 @@ void InputGroup::Start() {
 }
 
 void InputGroup::OnDestroy() {
-    PlayerGraphic::OnToggleFly -= flyListener;
+    FlyToggle::OnToggleFly -= flyListener;
     ControlPositionJoyStick::OnChangeMoveInput -= moveListener;
     FixedTouchField::OnChangeMoveInput -= rotateListener;
 }

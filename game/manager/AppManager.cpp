@@ -9,9 +9,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Ref.h"
-// Only the header's inline singleton access and public flag are used: no link dependency on the
-// gameplay module, which itself builds on this one.
-#include "game/gameplay/IslandManager.h"
 #include "kiln/audio/AudioManager.h"
 #include "kiln/gui/GUIController.h"
 
@@ -25,8 +22,7 @@ void AppManager::ShowFull(const std::string& placement, std::function<void()> fi
 }
 
 bool AppManager::IsWorldReady() {
-    IslandManager* islands = IslandManager::Ins();
-    return islands != nullptr && islands->IsInitilized;
+    return worldOwnerObject && worldOwner->IsWorldReady();
 }
 
 void AppManager::Start() {

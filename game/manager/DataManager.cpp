@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float DefaultSetting = 0.5f;
+constexpr float DefaultSetting = LookSettings::DefaultSetting;
 
 // A catalogue that failed to load leaves the game without it, but it goes on. A file of another
 // class or a malformed one already has the loader's error line; a missing file is silent there.
@@ -18,6 +18,10 @@ void ReportMissing(const std::string& path) {
 }
 
 }  // namespace
+
+void DataManager::SetUp() {
+    LookSettings::SetHolder(this);
+}
 
 float DataManager::FOVSetting() const {
     return engine::PlayerPrefs::GetFloat(PlayerPrefKeys::FOV_SETTING, DefaultSetting);

@@ -9,16 +9,19 @@
 #include "engine/core/Routine.h"
 #include "game/data/ListShopData.h"
 #include "game/data/ListWorldData.h"
+#include "game/data/LookSettings.h"
 #include "game/data/SkinData.h"
 #include "kiln/common/Singleton.h"
 
-class DataManager : public KilnExtension::Singleton<DataManager> {
+class DataManager : public KilnExtension::Singleton<DataManager>, public LookSettings::Holder {
 public:
     // The catalogues are CatalogueRoot + "/Skins" (a ListShopData) and + "/Worlds" (a ListWorldData).
     static constexpr const char* CatalogueRoot = "Datas/_List";
 
-    static inline engine::Event<float> OnChangeFOV;        // raised at every write of FOVSetting
-    static inline engine::Event<float> OnChangeSensitive;  // raised at every write of SensitiveSetting
+    // Raised at every write of FOVSetting / SensitiveSetting. The events live with the settings'
+    // readers below this module (game/data/LookSettings.h); these are their names here.
+    static inline engine::Event<float>& OnChangeFOV = LookSettings::OnChangeFOV;
+    static inline engine::Event<float>& OnChangeSensitive = LookSettings::OnChangeSensitive;
     // Raised when the skin catalogue's item in use changes (null when the item is not a skin).
     static inline engine::Event<SkinData*> OnChangeUsingSkin;
 
@@ -28,9 +31,9 @@ public:
     // Both loads have finished (whatever they found).
     bool IsLoaded() const { return isLoaded; }
 
-    float FOVSetting() const;  // 0..1, default 0.5
+    float FOVSetting() const override;  // 0..1, default 0.5
     void SetFOVSetting(float value);
-    float SensitiveSetting() const;  // 0..1, default 0.5
+    float SensitiveSetting() const override;  // 0..1, default 0.5
     void SetSensitiveSetting(float value);
 
     // The saved ID of the standing land; default the first land of the first world ("" without
@@ -49,6 +52,9 @@ public:
 
     void Start() override;
     engine::Routine IELoadDatas();
+
+protected:
+    void SetUp() override;  // answers LookSettings' reads from now on
 
 private:
     std::shared_ptr<ListShopData> skins;

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Quaternion.h"
+#include "game/input/FlyToggle.h"
 
 class PlayerModel;
 class SkinData;
@@ -13,8 +14,9 @@ class VehicleData;
 
 class PlayerGraphic : public engine::Behaviour {
 public:
-    // Raised with the vehicle's Fly flag when one is put on, with false when it is taken off.
-    static inline engine::Event<bool> OnToggleFly;
+    // Raised with the vehicle's Fly flag when one is put on, with false when it is taken off. The
+    // event lives with the input screen that hears it (game/input/FlyToggle.h); this is its name here.
+    static inline engine::Event<bool>& OnToggleFly = FlyToggle::OnToggleFly;
 
     float rotationSpeed = 10;  // how fast the graphic turns toward its target [1/s], >= 0; authored
 

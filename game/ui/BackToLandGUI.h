@@ -5,7 +5,7 @@
 
 #include "engine/core/Ref.h"
 #include "game/data/IslandData.h"
-#include "game/gameplay/ILandScreen.h"
+#include "game/data/ILandScreen.h"
 #include "kiln/gui/BasePauseGUI.h"
 
 namespace engine {

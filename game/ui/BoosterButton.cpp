@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/manager/BoosterManager.h"
+#include "game/boosters/BoosterManager.h"
 #include "game/ui/CountDownGroup.h"
 
 void BoosterButton::Start() {

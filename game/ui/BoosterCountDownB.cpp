@@ -3,7 +3,7 @@
 #include "engine/assets/Reflector.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/manager/BoosterManager.h"
+#include "game/boosters/BoosterManager.h"
 #include "game/ui/CountDownGroup.h"
 
 void BoosterCountDownB::Start() {

@@ -11,7 +11,7 @@
 #include "engine/tween/TweenHandle.h"
 #include "game/data/IslandData.h"
 #include "game/data/SkinData.h"
-#include "game/gameplay/ILandScreen.h"
+#include "game/data/ILandScreen.h"
 #include "kiln/gui/BasePauseGUI.h"
 
 namespace engine {

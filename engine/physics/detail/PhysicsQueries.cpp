@@ -10,16 +10,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletConvert.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 
 namespace engine::detail {
 namespace {
-
-const PhysObject* Phys(const btCollisionObject* object) {
-    return object ? static_cast<const PhysObject*>(object->getUserPointer()) : nullptr;
-}
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -33,7 +29,7 @@ bool IsTriangleMesh(const Collider* c) {
 // The broadphase-level filter shared by all queries: a compound body passes when any of its
 // colliders could (each is checked again when hit).
 bool ProxyPasses(const PhysicsWorld& w, const btBroadphaseProxy* proxy, int mask, bool triggers) {
-    const PhysObject* p = Phys(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const PhysObject* p = PhysOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!p) return false;
     if (p->kind == PhysKind::Body) return (w.BodyLayerBits(p->body) & mask) != 0;
     return w.PassesQuery(p->collider, mask, triggers);
@@ -41,7 +37,7 @@ bool ProxyPasses(const PhysicsWorld& w, const btBroadphaseProxy* proxy, int mask
 
 Collider* HitCollider(const PhysicsWorld& w, const btCollisionObject* object,
                       const btCollisionWorld::LocalShapeInfo* info) {
-    const PhysObject* p = Phys(object);
+    const PhysObject* p = PhysOf(object);
     if (!p) return nullptr;
     return w.ColliderOf(object, p->kind == PhysKind::Body && info ? info->m_triangleIndex : -1);
 }
@@ -149,7 +145,7 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
         const bool selfFirst = w0->getCollisionObject() == self;
         const btCollisionObject* object = (selfFirst ? w1 : w0)->getCollisionObject();
         const int index = selfFirst ? index1 : index0;
-        const PhysObject* p = Phys(object);
+        const PhysObject* p = PhysOf(object);
         if (!p) return 0;
         Collider* c = w.ColliderOf(object, p->kind == PhysKind::Body ? index : -1);
         if (!w.PassesQuery(c, mask, triggers)) return 0;

@@ -1,5 +1,6 @@
 // Internal to engine/physics: the one Bullet dynamics world behind Physics, Rigidbody and the
-// colliders, with the per-component Bullet state, the step, the message pass and the queries.
+// colliders, with the per-component Bullet state, the step and the queries; its contact pairs and
+// messages are a ContactPairs.
 // Only engine/physics .cpp files include this (it pulls in Bullet).
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -24,6 +26,7 @@
 #include "engine/physics/PhysicsEnums.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/ContactPairs.h"
 #include "engine/physics/detail/ShapeMath.h"
 
 namespace engine {
@@ -32,7 +35,10 @@ class GameObject;
 
 namespace engine::detail {
 
-// What a Bullet collision object stands for (its user pointer).
+class PhysicsWorld;
+
+// What a Bullet collision object stands for (its user pointer). Bullet's callbacks reach the
+// world through it too, so they need no global.
 enum class PhysKind : unsigned char {
     Static,     // a collider without a body
     Satellite,  // a trigger or non-convex mesh under a body, moved along with it
@@ -40,9 +46,24 @@ enum class PhysKind : unsigned char {
 };
 struct PhysObject {
     PhysKind kind = PhysKind::Static;
-    Collider* collider = nullptr;  // Static, Satellite
-    Rigidbody* body = nullptr;     // the owner (Satellite) or the body itself (Body)
+    Collider* collider = nullptr;   // Static, Satellite
+    Rigidbody* body = nullptr;      // the owner (Satellite) or the body itself (Body)
+    PhysicsWorld* world = nullptr;  // the world the object is in
 };
+
+inline PhysObject* PhysOf(const btCollisionObject* object) {
+    return object ? static_cast<PhysObject*>(object->getUserPointer()) : nullptr;
+}
+inline bool IsTriggerObject(const PhysObject& p) {
+    return p.kind != PhysKind::Body && p.collider->isTrigger();
+}
+
+// Two poses equal up to float noise: nothing to move.
+inline bool SamePose(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-12f) return false;
+    const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    return std::fabs(qa.dot(qb)) > 1.0f - 1e-7f;
+}
 
 // Bullet's box and capsule cannot change size through their public API; replacing the shape
 // would drop the object's contact pairs, so these resize in place.
@@ -141,6 +162,8 @@ public:
     void ApplyMassProperties(Rigidbody* rb);
     Rigidbody* FindOwner(const Collider* c) const;
     bool InWorld(const Collider* c) const;
+    // The body the collider belongs to now (as last resolved), or none.
+    Rigidbody* OwnerOf(const Collider* c) const { return c->state->owner; }
 
     // ---- running ----
     void Sync();
@@ -162,7 +185,7 @@ public:
                          float maxDistance, RaycastHit& hit);
     Vector3 ClosestPoint(const Collider* c, const Vector3& position);
 
-    // ---- for the callbacks ----
+    // ---- the rules of the callbacks, the queries and the contacts (PhysicsCallbacks.cpp) ----
     bool ShouldPair(const PhysObject& a, const PhysObject& b) const;
     bool ShouldCollideNow(const btCollisionObject* a, const btCollisionObject* b) const;
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
@@ -195,8 +218,9 @@ private:
     void SyncCollider(Collider* c);
     void Unplace(Collider* c);
     void Place(Collider* c, const ShapeGeometry& g);
-    bool BuildShape(Collider* c, const ShapeGeometry& g);
     void UpdateChildPlacement(Collider* c, bool resized);
+    // Shapes and mass (PhysicsShapes.cpp).
+    bool BuildShape(Collider* c, const ShapeGeometry& g);
     void RecomputeMass(Rigidbody* rb);
     btTransform BodyFrame(const Rigidbody* rb) const;  // from the transform and centre of mass
     void TeleportBody(Rigidbody* rb, const btTransform& frame);
@@ -212,10 +236,8 @@ private:
     void PreStep(float step);
     void PostStep();
     void WriteBodyTransform(Rigidbody* rb);
-    void CollectPairs();
-    void SendMessages();
 
-    // Queries.
+    // Queries (PhysicsQueries.cpp).
     float Reach(const Vector3& origin, float maxDistance) const;
     void OverlapNow(const Vector3& center, float radius, const Vector3& boxHalf,
                     const Quaternion& orientation, int mask, bool hitTriggers, bool first,
@@ -226,30 +248,8 @@ private:
                      QueryTriggerInteraction qti, RaycastHit* hit, std::vector<RaycastHit>* all);
     void RawHitsToResults(std::vector<RaycastHit>& out);
 
-    // ---- messages ----
-    struct PointInfo {
-        btVector3 pointA, pointB, normalOnB;  // normalOnB points from B toward A
-        float distance;
-        float impulse;
-    };
-    struct Pair {
-        Ref<Collider> a, b;  // a has the smaller instance id
-        std::uint64_t key = 0;
-        std::uint64_t seenStamp = 0;
-        bool trigger = false;
-        bool touching = false;  // entered and not yet exited
-        bool dead = false;
-        std::vector<PointInfo> points;  // this step's (a is A when `aIsBody0`)
-        bool aIsBody0 = true;
-    };
-    Pair& FindOrAddPair(Collider* a, Collider* b);
-    void ForgetPairs(Collider* c, bool sendExits);
-    enum class Message { Enter, Stay, Exit };
-    void Deliver(Pair& pair, Message message);
-    void DeliverTrigger(Collider* self, Collider* other, Message message);
-    void DeliverCollision(Collider* self, Collider* other, const Pair& pair, bool selfIsA, Message message);
-    void ForEachReceiver(Collider* self, void (*call)(Behaviour*, void*), void* context);
-    bool PairValid(Collider* a, Collider* b, bool trigger) const;
+    // Bullet's callbacks (PhysicsCallbacks.cpp), on the newly made Bullet world.
+    void InstallCallbacks();
 
     // ---- Bullet ----
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -269,23 +269,8 @@ private:
     bool resolveAll = false;
     std::uint32_t layerMatrix[32];
 
-    // Records [0, pairCount) are live; the ones after keep their storage for reuse, and the index
-    // is an open-addressing table (key 0 = empty), so new contacts allocate nothing once warm.
-    std::vector<Pair> pairs;
-    std::size_t pairCount = 0;
-    struct PairSlot {
-        std::uint64_t key = 0;
-        std::size_t index = 0;
-    };
-    std::vector<PairSlot> pairTable;
-    std::size_t FindSlot(std::uint64_t key) const;
-    void IndexPair(std::size_t index);
-    void RebuildPairTable();
-    std::uint64_t stamp = 0;
+    ContactPairs contacts{*this};
     std::unordered_set<std::uint64_t> ignoredPairs;  // instance-id keys
-    Collision collision;                             // reused between messages
-    std::vector<std::vector<Ref<Behaviour>>> receiverScratch;
-    int deliveryDepth = 0;
     bool simulating = false;
     std::vector<RawHit> rawHits;
     std::vector<Collider*> overlapScratch;

@@ -1,11 +1,12 @@
 // The running list, the per-frame passes, kills and the pools' safe points.
 #include <algorithm>
-#include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Time.h"
+#include "engine/core/detail/Guard.h"
 #include "engine/tween/Tweens.h"
 #include "engine/tween/detail/TweenCore.h"
 
@@ -19,13 +20,8 @@ void LogCallbackFailure(const char* what) {
 
 template <class F>
 void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        LogCallbackFailure(e.what());
-    } catch (...) {
-        LogCallbackFailure("unknown exception");
-    }
+    Guard(std::forward<F>(f),
+          [](const char* what) { LogCallbackFailure(what ? what : "unknown exception"); });
 }
 
 void Release(TweenCore* t) {

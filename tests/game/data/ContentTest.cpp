@@ -8,8 +8,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "game/data/DoubleJumpBooster.h"
 #include "game/GameTypes.h"
+#include "game/data/DoubleJumpBooster.h"
 #include "game/data/ListShopData.h"
 #include "game/data/ListWorldData.h"
 #include "game/data/SkinData.h"

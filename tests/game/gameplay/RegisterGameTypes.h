@@ -6,6 +6,8 @@
 
 namespace islandtest {
 
-inline void RegisterEverything() { RegisterAllGameTypes(); }
+inline void RegisterEverything() {
+    RegisterAllGameTypes();
+}
 
 }  // namespace islandtest

@@ -1,4 +1,4 @@
-#include "game/manager/BoosterManager.h"
+#include "game/boosters/BoosterManager.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
-// Internal to engine/physics: conversions between engine math types and Bullet's. Both use the
-// same quaternion algebra and component order, so values pass through unchanged.
+// Internal to engine/physics, for its Bullet adapter files: conversions between engine math types
+// and Bullet's. Both use the same quaternion algebra and component order, so values pass unchanged.
 #pragma once
 
 #include <LinearMath/btQuaternion.h>

@@ -1,7 +1,7 @@
-#include "game/manager/RegisterGameBoosterTypes.h"
+#include "game/boosters/RegisterGameBoosterTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
-#include "game/manager/BoosterManager.h"
+#include "game/boosters/BoosterManager.h"
 
 void RegisterGameBoosterTypes() {
     engine::TypeRegistry::Register<BoosterManager>("BoosterManager");
