@@ -20,7 +20,7 @@
 #include "game/player/PlayerModel.h"
 #include "game/player/RegisterGamePlayerTypes.h"
 #include "game/player/WaterSurface.h"
-#include "kiln/pool/KilnPoolTypes.h"
+#include "kiln/pool/RegisterKilnPoolTypes.h"
 #include "kiln/pool/PoolObjects.h"
 #include "tests/game/player/PlayerTestWorld.h"
 

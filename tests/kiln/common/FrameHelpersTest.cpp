@@ -12,7 +12,7 @@
 #include "engine/core/Transform.h"
 #include "kiln/common/DontDestroyTag.h"
 #include "kiln/common/Identificator.h"
-#include "kiln/common/KilnCommonTypes.h"
+#include "kiln/common/RegisterKilnCommonTypes.h"
 #include "kiln/common/KilnLogger.h"
 
 namespace KilnExtension {

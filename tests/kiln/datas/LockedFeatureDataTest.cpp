@@ -12,7 +12,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/RegisterUiTypes.h"
-#include "kiln/datas/KilnDatasTypes.h"
+#include "kiln/datas/RegisterKilnDatasTypes.h"
 #include "kiln/datas/ListBaseData.h"
 #include "tests/kiln/datas/PrefsFixture.h"
 

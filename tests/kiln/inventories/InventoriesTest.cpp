@@ -17,7 +17,7 @@
 #include "engine/ui/RegisterUiTypes.h"
 #include "engine/ui/Text.h"
 #include "kiln/animations/Timer.h"
-#include "kiln/common/KilnCommonTypes.h"
+#include "kiln/common/RegisterKilnCommonTypes.h"
 #include "kiln/inventories/InventoryBar.h"
 #include "kiln/inventories/LimitedInventory.h"
 #include "kiln/inventories/LimitedInventoryBar.h"
