@@ -31,9 +31,9 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGraphic.h"
 #include "game/player/RegisterGamePlayerTypes.h"
-#include "kiln/animations/KilnAnimationTypes.h"
-#include "kiln/audio/KilnAudioTypes.h"
-#include "kiln/pool/KilnPoolTypes.h"
+#include "kiln/animations/RegisterKilnAnimationTypes.h"
+#include "kiln/audio/RegisterKilnAudioTypes.h"
+#include "kiln/pool/RegisterKilnPoolTypes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/ads/AdManager.h"
-#include "api/gui/ApiGuiTypes.h"
+#include "api/gui/RegisterApiGuiTypes.h"
 #include "api/remoteconfig/RemoteConfigManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TypeRegistry.h"
@@ -27,9 +27,9 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RegisterUiTypes.h"
-#include "kiln/common/KilnCommonTypes.h"
+#include "kiln/common/RegisterKilnCommonTypes.h"
 #include "kiln/gui/GUIController.h"
-#include "kiln/gui/KilnGuiTypes.h"
+#include "kiln/gui/RegisterKilnGuiTypes.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "engine/ui/joystick/Joystick.h"
 #include "game/input/ControlPositionJoyStick.h"
 #include "game/input/FixedTouchField.h"
-#include "game/input/GameInputTypes.h"
 #include "game/input/InputGroup.h"
 #include "game/input/InputManager.h"
+#include "game/input/RegisterGameInputTypes.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "game/interactable/TriggerArea.h"
 #include "game/interactable/Vehicle.h"
 #include "game/player/RegisterGamePlayerTypes.h"
-#include "kiln/animations/KilnAnimationTypes.h"
-#include "kiln/audio/KilnAudioTypes.h"
-#include "kiln/pool/KilnPoolTypes.h"
+#include "kiln/animations/RegisterKilnAnimationTypes.h"
+#include "kiln/audio/RegisterKilnAudioTypes.h"
+#include "kiln/pool/RegisterKilnPoolTypes.h"
 
 namespace obstacle_test {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "game/data/GameDataTypes.h"
-#include "kiln/datas/KilnDatasTypes.h"
+#include "game/data/RegisterGameDataTypes.h"
+#include "kiln/datas/RegisterKilnDatasTypes.h"
 
 namespace {
 

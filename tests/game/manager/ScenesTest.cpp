@@ -17,10 +17,10 @@
 #include "game/manager/ChangeToGameScene.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
-#include "game/manager/GameManagerTypes.h"
 #include "game/manager/LoadingManager.h"
-#include "kiln/common/KilnCommonTypes.h"
-#include "kiln/datas/KilnDatasTypes.h"
+#include "game/manager/RegisterGameManagerTypes.h"
+#include "kiln/common/RegisterKilnCommonTypes.h"
+#include "kiln/datas/RegisterKilnDatasTypes.h"
 
 namespace {
 

@@ -18,15 +18,15 @@
 #include "engine/audio/RegisterAudioTypes.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/render/RegisterRenderTypes.h"
-#include "game/camera/GameCameraTypes.h"
 #include "game/camera/PlayerFollowPoint.h"
-#include "game/data/GameDataTypes.h"
+#include "game/camera/RegisterGameCameraTypes.h"
+#include "game/data/RegisterGameDataTypes.h"
 #include "game/manager/GameManager.h"
 #include "game/player/PlayerAnimator.h"
 #include "game/player/PlayerModel.h"
 #include "game/player/RegisterGamePlayerTypes.h"
-#include "kiln/pool/KilnPoolTypes.h"
 #include "kiln/pool/RecyclableObject.h"
+#include "kiln/pool/RegisterKilnPoolTypes.h"
 #include "tests/game/player/PlayerTestWorld.h"
 
 namespace player_test {

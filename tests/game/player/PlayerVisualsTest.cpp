@@ -20,8 +20,8 @@
 #include "game/player/PlayerModel.h"
 #include "game/player/RegisterGamePlayerTypes.h"
 #include "game/player/WaterSurface.h"
-#include "kiln/pool/KilnPoolTypes.h"
 #include "kiln/pool/PoolObjects.h"
+#include "kiln/pool/RegisterKilnPoolTypes.h"
 #include "tests/game/player/PlayerTestWorld.h"
 
 namespace player_test {

@@ -25,7 +25,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "kiln/audio/AudioManager.h"
 #include "kiln/audio/KilnAudioSettings.h"
-#include "kiln/audio/KilnAudioTypes.h"
+#include "kiln/audio/RegisterKilnAudioTypes.h"
 
 namespace KilnExtension::Audio {
 

@@ -12,8 +12,8 @@
 #include "engine/core/Transform.h"
 #include "kiln/common/DontDestroyTag.h"
 #include "kiln/common/Identificator.h"
-#include "kiln/common/KilnCommonTypes.h"
 #include "kiln/common/KilnLogger.h"
+#include "kiln/common/RegisterKilnCommonTypes.h"
 
 namespace KilnExtension {
 namespace {

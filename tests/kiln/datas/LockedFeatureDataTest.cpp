@@ -12,8 +12,8 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/RegisterUiTypes.h"
-#include "kiln/datas/KilnDatasTypes.h"
 #include "kiln/datas/ListBaseData.h"
+#include "kiln/datas/RegisterKilnDatasTypes.h"
 #include "tests/kiln/datas/PrefsFixture.h"
 
 namespace KilnExtension {

@@ -12,10 +12,10 @@
 #include "engine/core/Loop.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RegisterUiTypes.h"
-#include "kiln/common/KilnCommonTypes.h"
+#include "kiln/common/RegisterKilnCommonTypes.h"
 #include "kiln/gui/BasePauseGUI.h"
 #include "kiln/gui/BasePopupGUI.h"
-#include "kiln/gui/KilnGuiTypes.h"
+#include "kiln/gui/RegisterKilnGuiTypes.h"
 
 namespace guitest {
 

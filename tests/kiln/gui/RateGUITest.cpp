@@ -16,12 +16,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "kiln/common/GameExtensions.h"
-#include "kiln/common/KilnCommonTypes.h"
+#include "kiln/common/RegisterKilnCommonTypes.h"
 #include "kiln/datas/PlayerDatas.h"
 #include "kiln/gui/GUIController.h"
-#include "kiln/gui/KilnGuiTypes.h"
-#include "kiln/gui/KilnRateTypes.h"
 #include "kiln/gui/RateStar.h"
+#include "kiln/gui/RegisterKilnGuiTypes.h"
+#include "kiln/gui/RegisterKilnRateTypes.h"
 #include "tests/kiln/datas/PrefsFixture.h"
 
 namespace KilnExtension::GUI {

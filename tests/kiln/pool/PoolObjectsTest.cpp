@@ -15,9 +15,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "kiln/common/KilnEManager.h"
-#include "kiln/pool/KilnPoolTypes.h"
 #include "kiln/pool/PoolExtension.h"
 #include "kiln/pool/RecyclableObject.h"
+#include "kiln/pool/RegisterKilnPoolTypes.h"
 
 namespace KilnExtension {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "kiln/transformfollower/BasicFP.h"
-#include "kiln/transformfollower/KilnTransformFollowerTypes.h"
+#include "kiln/transformfollower/RegisterKilnTransformFollowerTypes.h"
 #include "kiln/transformfollower/TransformFollowerManager.h"
 #include "kiln/transformfollower/TransformFollowerUI.h"
 

@@ -14,9 +14,9 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "kiln/common/KilnEManager.h"
-#include "kiln/pool/KilnPoolTypes.h"
 #include "kiln/pool/PoolObjects.h"
-#include "kiln/tutorial/KilnTutorialTypes.h"
+#include "kiln/pool/RegisterKilnPoolTypes.h"
+#include "kiln/tutorial/RegisterKilnTutorialTypes.h"
 #include "kiln/tutorial/TutorialHoleController.h"
 #include "tests/engine/ui/UiTestScene.h"
 

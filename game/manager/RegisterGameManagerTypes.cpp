@@ -1,4 +1,4 @@
-#include "game/manager/GameManagerTypes.h"
+#include "game/manager/RegisterGameManagerTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "game/manager/AppManager.h"

@@ -1,4 +1,4 @@
-#include "kiln/pool/KilnPoolTypes.h"
+#include "kiln/pool/RegisterKilnPoolTypes.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"

@@ -1,4 +1,4 @@
-#include "kiln/animations/KilnUiAnimTypes.h"
+#include "kiln/animations/RegisterKilnUiAnimTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "kiln/animations/AnimationEventTrigger.h"

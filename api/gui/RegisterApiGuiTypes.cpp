@@ -1,4 +1,4 @@
-#include "api/gui/ApiGuiTypes.h"
+#include "api/gui/RegisterApiGuiTypes.h"
 
 #include "api/gui/LoadingGUI.h"
 #include "engine/assets/TypeRegistry.h"

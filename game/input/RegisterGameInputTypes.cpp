@@ -1,4 +1,4 @@
-#include "game/input/GameInputTypes.h"
+#include "game/input/RegisterGameInputTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/ui/joystick/Joystick.h"

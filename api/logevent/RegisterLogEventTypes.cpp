@@ -1,4 +1,4 @@
-#include "api/logevent/LogEventTypes.h"
+#include "api/logevent/RegisterLogEventTypes.h"
 
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/assets/TypeRegistry.h"

@@ -1,4 +1,4 @@
-#include "game/camera/GameCameraTypes.h"
+#include "game/camera/RegisterGameCameraTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "game/camera/AutoSizeCamera.h"

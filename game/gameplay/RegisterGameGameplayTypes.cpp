@@ -1,4 +1,4 @@
-#include "game/gameplay/GameGameplayTypes.h"
+#include "game/gameplay/RegisterGameGameplayTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "game/gameplay/Island.h"

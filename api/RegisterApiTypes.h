@@ -2,10 +2,10 @@
 // templates can name RemoteConfigManager, ApiRemoteData, AdManager, FirebaseLogger and LoadingGUI.
 #pragma once
 
-#include "api/ads/AdsTypes.h"
-#include "api/gui/ApiGuiTypes.h"
-#include "api/logevent/LogEventTypes.h"
-#include "api/remoteconfig/RemoteConfigTypes.h"
+#include "api/ads/RegisterAdsTypes.h"
+#include "api/gui/RegisterApiGuiTypes.h"
+#include "api/logevent/RegisterLogEventTypes.h"
+#include "api/remoteconfig/RegisterRemoteConfigTypes.h"
 
 namespace API {
 

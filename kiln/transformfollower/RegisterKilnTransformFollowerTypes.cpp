@@ -1,4 +1,4 @@
-#include "kiln/transformfollower/KilnTransformFollowerTypes.h"
+#include "kiln/transformfollower/RegisterKilnTransformFollowerTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "kiln/transformfollower/BasicFP.h"

@@ -1,4 +1,4 @@
-#include "kiln/datas/KilnDatasTypes.h"
+#include "kiln/datas/RegisterKilnDatasTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "kiln/datas/BaseData.h"

@@ -1,4 +1,4 @@
-#include "game/checkpoint/GameCheckpointTypes.h"
+#include "game/checkpoint/RegisterGameCheckpointTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "game/checkpoint/PlayerEnterTrigger.h"

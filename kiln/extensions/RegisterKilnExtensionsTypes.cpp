@@ -1,4 +1,4 @@
-#include "kiln/extensions/KilnExtensionsTypes.h"
+#include "kiln/extensions/RegisterKilnExtensionsTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "kiln/extensions/ObjectsSort.h"

@@ -1,4 +1,4 @@
-#include "kiln/gui/KilnGuiTypes.h"
+#include "kiln/gui/RegisterKilnGuiTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Loop.h"
@@ -12,7 +12,7 @@
 #include "kiln/gui/GraphicFade.h"
 #include "kiln/gui/GraphicMove.h"
 #include "kiln/gui/GraphicScale.h"
-#include "kiln/gui/KilnRateTypes.h"
+#include "kiln/gui/RegisterKilnRateTypes.h"
 
 namespace KilnExtension {
 

@@ -1,4 +1,4 @@
-#include "kiln/audio/KilnAudioTypes.h"
+#include "kiln/audio/RegisterKilnAudioTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "kiln/animations/ButtonScale.h"

@@ -1,4 +1,4 @@
-#include "kiln/gui/KilnRateTypes.h"
+#include "kiln/gui/RegisterKilnRateTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "kiln/gui/NoInternetGUI.h"

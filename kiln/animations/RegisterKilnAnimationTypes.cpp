@@ -1,4 +1,4 @@
-#include "kiln/animations/KilnAnimationTypes.h"
+#include "kiln/animations/RegisterKilnAnimationTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "kiln/animations/ButtonScale.h"

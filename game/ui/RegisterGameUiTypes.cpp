@@ -1,4 +1,4 @@
-#include "game/ui/GameUiTypes.h"
+#include "game/ui/RegisterGameUiTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "game/ui/BackToLandGUI.h"

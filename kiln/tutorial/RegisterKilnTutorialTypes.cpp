@@ -1,4 +1,4 @@
-#include "kiln/tutorial/KilnTutorialTypes.h"
+#include "kiln/tutorial/RegisterKilnTutorialTypes.h"
 
 #include "engine/assets/Reflector.h"
 #include "engine/assets/TypeRegistry.h"

@@ -1,4 +1,4 @@
-#include "kiln/common/KilnCommonTypes.h"
+#include "kiln/common/RegisterKilnCommonTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "kiln/common/DontDestroyTag.h"

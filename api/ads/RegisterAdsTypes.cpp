@@ -1,4 +1,4 @@
-#include "api/ads/AdsTypes.h"
+#include "api/ads/RegisterAdsTypes.h"
 
 #include "api/ads/AdManager.h"
 #include "engine/assets/TypeRegistry.h"

@@ -1,4 +1,4 @@
-#include "api/remoteconfig/RemoteConfigTypes.h"
+#include "api/remoteconfig/RegisterRemoteConfigTypes.h"
 
 #include "api/remoteconfig/ApiRemoteData.h"
 #include "api/remoteconfig/RemoteConfigManager.h"

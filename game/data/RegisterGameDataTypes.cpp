@@ -1,4 +1,4 @@
-#include "game/data/GameDataTypes.h"
+#include "game/data/RegisterGameDataTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "game/data/BoosterData.h"
