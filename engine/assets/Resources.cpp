@@ -200,12 +200,12 @@ std::shared_ptr<Object> LoadJsonFile(const std::string& path, const detail::Load
         error = detail::FileLabel(path) + ": cannot be read";
         return nullptr;
     }
-    Json document;
-    std::string reason;
-    if (!detail::ParseJson(text, document, reason)) {
-        error = detail::FileLabel(path) + ": " + reason;
+    Result<Json> parsed = ParseOrderedJson(text, detail::FileLabel(path));
+    if (!parsed) {
+        error = parsed.error();
         return nullptr;
     }
+    const Json& document = *parsed;
     if (!document.is_object()) {
         error = detail::FileLabel(path) + ": expected a JSON object, got " + detail::KindName(document);
         return nullptr;
@@ -217,7 +217,12 @@ std::shared_ptr<Object> LoadJsonFile(const std::string& path, const detail::Load
             error = detail::FileLabel(path) + ": is a template, not a " + TypeName(*wanted);
             return nullptr;
         }
-        return detail::ParseTemplateDocument(document, path, options, error);
+        Result<std::shared_ptr<Template>> t = detail::ParseTemplateDocument(document, path, options);
+        if (!t) {
+            error = t.error();
+            return nullptr;
+        }
+        return t.take();
     }
     if (document.contains("class")) {
         if (wanted && *wanted == typeid(Template)) {

@@ -380,43 +380,32 @@ bool Template::RootHas(std::string_view className) const {
     return false;
 }
 
-std::shared_ptr<Template> detail::ParseTemplateDocument(const Json& document, const std::string& path,
-                                                        const LoadOptions& options, std::string& error) {
+Result<std::shared_ptr<Template>> detail::ParseTemplateDocument(const Json& document, const std::string& path,
+                                                                const LoadOptions& options) {
     for (const auto& [key, value] : document.items()) {
         if (key != "template") {
-            error = FileLabel(path) + ": /" + PointerToken(key) +
-                    ": unknown key (a template file has \"template\")";
-            return nullptr;
+            return Error{FileLabel(path) + ": /" + PointerToken(key) +
+                         ": unknown key (a template file has \"template\")"};
         }
     }
     auto t = std::make_shared<Template>();
     TemplateData& d = TemplateData::Of(*t);
     Parser parser(path, options, d);
     if (!parser.ParseNode(document["template"], "/template", -1, 0) || !parser.ValidateComponents()) {
-        error = parser.error;
-        return nullptr;
+        return Error{parser.error};
     }
     TemplateData::SetPath(*t, path);
     t->SetName(t->rootName());
     return t;
 }
 
-std::shared_ptr<Template> Template::Parse(std::string_view json, std::string path, std::string* error) {
-    Json document;
-    std::string reason;
-    if (!detail::ParseJson(json, document, reason)) {
-        if (error) *error = detail::FileLabel(path) + ": " + reason;
-        return nullptr;
-    }
-    if (!document.is_object()) {
-        if (error)
-            *error = detail::FileLabel(path) + ": expected a JSON object, got " + detail::KindName(document);
-        return nullptr;
-    }
-    std::string failure;
-    std::shared_ptr<Template> t = detail::ParseTemplateDocument(document, path, {}, failure);
-    if (!t && error) *error = failure;
-    return t;
+Result<std::shared_ptr<Template>> Template::Parse(std::string_view json, std::string path) {
+    Result<Json> document = ParseOrderedJson(json, detail::FileLabel(path));
+    if (!document) return Error{document.error()};
+    if (!document->is_object())
+        return Error{detail::FileLabel(path) + ": expected a JSON object, got " +
+                     detail::KindName(*document)};
+    return detail::ParseTemplateDocument(*document, path, {});
 }
 
 namespace {

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
 #include "engine/core/Debug.h"
+#include "engine/json/JsonParse.h"
 #include "engine/net/WebRequest.h"
 #include "engine/services/ServiceSettings.h"
 
@@ -138,9 +138,9 @@ void UploadQueue::Load() {
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         ++lines;
-        json j = json::parse(line, nullptr, false);
-        auto seq = j.is_object() ? j.find("seq") : json::iterator{};
-        if (j.is_discarded() || !j.is_object() || seq == j.end() || !seq->is_number_unsigned()) {
+        Result<json> j = ParseJson(line, filePath);
+        auto seq = j && j->is_object() ? j->find("seq") : json::iterator{};
+        if (!j || !j->is_object() || seq == j->end() || !seq->is_number_unsigned()) {
             ++damaged;
             continue;
         }

@@ -27,8 +27,8 @@ struct LoadOptions {
 std::shared_ptr<Template> LoadTemplateQuiet(std::string_view path, std::string& error, bool& missing);
 
 // Parses a template document ({"template": {...}}) read from `path`.
-std::shared_ptr<Template> ParseTemplateDocument(const Json& document, const std::string& path,
-                                                const LoadOptions& options, std::string& error);
+Result<std::shared_ptr<Template>> ParseTemplateDocument(const Json& document, const std::string& path,
+                                                        const LoadOptions& options);
 
 // "<path>.json", as error lines name files.
 std::string FileLabel(std::string_view path);

@@ -105,14 +105,14 @@ TEST_F(PlayerVisualsTest, SkinChangeWhileTheJetpackIsWorn) {
 }
 
 TEST_F(PlayerVisualsTest, OneVehicleModelPerSlotNeverTwo) {
-    std::string error;
-    auto twoSlots = engine::Template::Parse(R"({"template": {"name": "Two Slot Model",
+    auto parsed = engine::Template::Parse(R"({"template": {"name": "Two Slot Model",
         "components": [{"class": "Animator", "fields": {"runtimeAnimatorController": "Animations/Player"}},
                        {"class": "PlayerAnimator"},
                        {"class": "PlayerModel", "fields": {"animator": ".", "jetpackSlots": ["Left", "Right"]}}],
         "children": [{"name": "Left"}, {"name": "Right"}]}})",
-                                            "Tests/Two Slot Model", &error);
-    ASSERT_TRUE(twoSlots) << error;
+                                          "Tests/Two Slot Model");
+    ASSERT_TRUE(parsed) << parsed.error();
+    std::shared_ptr<engine::Template> twoSlots = parsed.take();
     auto skin = engine::ScriptableObject::CreateInstance<SkinData>();
     skin->ModelPrefab = engine::AssetRef<engine::Template>(twoSlots);
     PlayerGraphic* graphic = Graphic();
