@@ -239,13 +239,10 @@ private:
     bool Embed(const Json& ref, const std::string& ptr, int parent) {
         if (!ref.is_string()) return Fail(ptr, "expected a template path, got " + detail::KindName(ref));
         const std::string nestedPath = ref.get<std::string>();
-        std::string nestedError;
-        bool missing = false;
-        std::shared_ptr<Template> nested = detail::LoadTemplateQuiet(nestedPath, nestedError, missing);
-        if (!nested) {
-            if (missing) return Fail(ptr, "no template at \"" + nestedPath + "\"");
-            return Fail(ptr, "in \"" + nestedPath + "\": " + nestedError);
-        }
+        Result<std::shared_ptr<Template>> loaded = detail::LoadTemplateQuiet(nestedPath);
+        if (!loaded) return Fail(ptr, "in \"" + nestedPath + "\": " + loaded.error());
+        if (!*loaded) return Fail(ptr, "no template at \"" + nestedPath + "\"");
+        const std::shared_ptr<Template> nested = loaded.take();
         const TemplateData& n = nested->data();
         const int offset = static_cast<int>(d.nodes.size());
         for (std::size_t i = 0; i < n.nodes.size(); ++i) {

@@ -51,12 +51,21 @@ std::shared_ptr<Texture2D> Texture2D::LoadPng(const std::string& fullPath, std::
 }
 
 void RegisterTextureLoaders() {
+    // LoadPng keeps its out-string shape (render's own surface); the loaders wrap it.
     Resources::RegisterLoader<Texture2D>(
-        "png", [](const std::string& file, std::string& error) { return Texture2D::LoadPng(file, error); });
-    Resources::RegisterLoader<Texture>(
-        "png", [](const std::string& file, std::string& error) -> std::shared_ptr<Texture> {
-            return Texture2D::LoadPng(file, error);
+        "png", [](const std::string& file) -> Result<std::shared_ptr<Texture2D>> {
+            std::string error;
+            std::shared_ptr<Texture2D> texture = Texture2D::LoadPng(file, error);
+            if (!texture) return Error{error};
+            return texture;
         });
+    Resources::RegisterLoader<Texture>("png",
+                                       [](const std::string& file) -> Result<std::shared_ptr<Texture>> {
+                                           std::string error;
+                                           std::shared_ptr<Texture> texture = Texture2D::LoadPng(file, error);
+                                           if (!texture) return Error{error};
+                                           return texture;
+                                       });
 }
 
 }  // namespace engine

@@ -314,6 +314,8 @@ TEST_F(AdManagerTest, DisplayFailuresAnswerInterstitialCallersButNotRewardedOnes
 
 TEST_F(AdManagerTest, RemoteAdSettingsInEveryShape) {
     const std::string saved45 = R"({"TimeBetweenShowFull":45})";
+    // Deep enough to overflow the stack of a recursive reader: refused at the parse, at every launch.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const struct {
         const char* name;
         std::string saved;  // "Settings" before the start
@@ -332,6 +334,10 @@ TEST_F(AdManagerTest, RemoteAdSettingsInEveryShape) {
         {"a field of the wrong type", "", R"({"TimeBetweenShowFull": "soon", "MaxClickFull": 5})", 20, 5,
          true, 1},
         {"damaged saved settings", "{broken", R"({"MaxClickFull": 2})", 20, 2, true, 1},
+        {"nested 100,000 deep from the network", "", deep, 25, 3, false, 1},
+        // Read at the start and again when the empty remote text sends the manager back to it.
+        {"nested 100,000 deep in the saved settings", deep, "", 25, 3, false, 2},
+        {"deep saved settings replaced by the network's", deep, R"({"MaxClickFull": 2})", 20, 2, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,12 +87,13 @@ protected:
 };
 
 TEST_F(ContentCheck, EveryCatalogueAndTemplateLoadsWithItsReferences) {
-    std::vector<std::string> errors;
     int files = 0;
-    for (const char* folder : {"Datas", "Islands", "Surfaces", "GUI", "Materials/Skies", "Materials/Lands"})
-        files += engine::Resources::ValidateAll(folder, errors);
+    for (const char* folder : {"Datas", "Islands", "Surfaces", "GUI", "Materials/Skies", "Materials/Lands"}) {
+        const engine::Result<int> checked = engine::Resources::ValidateAll(folder);
+        EXPECT_TRUE(checked) << checked.error() << ::testing::PrintToString(checked.warnings());
+        files += checked.value_or(0);
+    }
     EXPECT_GE(files, 40);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
 TEST_F(ContentCheck, WorldCatalogueKeepsTheInvariantsOfTheGame) {

@@ -8,8 +8,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "game/data/DoubleJumpBooster.h"
 #include "game/GameTypes.h"
+#include "game/data/DoubleJumpBooster.h"
 #include "game/data/ListShopData.h"
 #include "game/data/ListWorldData.h"
 #include "game/data/SkinData.h"
@@ -31,10 +31,9 @@ protected:
 };
 
 TEST_F(ContentTest, EveryRecordFileIsSound) {
-    std::vector<std::string> errors;
-    const int files = engine::Resources::ValidateAll("Datas", errors);
-    EXPECT_GT(files, 0);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    const engine::Result<int> files = engine::Resources::ValidateAll("Datas");
+    ASSERT_TRUE(files) << files.error() << ::testing::PrintToString(files.warnings());
+    EXPECT_GT(*files, 0);
 }
 
 TEST_F(ContentTest, SkinCatalogueStartsWithTheSkinInUse) {

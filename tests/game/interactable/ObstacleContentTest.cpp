@@ -76,8 +76,8 @@ TEST_F(ObstacleContent, EveryObstacleTemplateLoadsAndCarriesItsPiece) {
     for (const auto& [file, piece] : kinds) {
         SCOPED_TRACE(file);
         const std::string path = "Prefabs/Obstacles/" + file;
-        std::vector<std::string> errors;
-        EXPECT_TRUE(engine::Resources::Validate(path, errors)) << (errors.empty() ? "" : errors.front());
+        const engine::Status check = engine::Resources::Validate(path);
+        EXPECT_TRUE(check) << check.error();
         std::shared_ptr<engine::Template> original = engine::Resources::LoadTemplate(path);
         ASSERT_NE(original, nullptr);
         engine::GameObject* copy = engine::Instantiate(original);

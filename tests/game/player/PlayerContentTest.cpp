@@ -73,12 +73,15 @@ protected:
 };
 
 TEST_F(PlayerContentTest, EveryPlayerFileIsSound) {
-    std::vector<std::string> errors;
-    for (const char* folder : {"Prefabs/Skins", "Prefabs/Vehicles", "Materials/Player"})
-        EXPECT_GT(engine::Resources::ValidateAll(folder, errors), 0) << folder;
-    EXPECT_TRUE(engine::Resources::Validate("Prefabs/Player", errors));
-    EXPECT_TRUE(engine::Resources::Validate("Animations/Player", errors));
-    for (const std::string& e : errors) ADD_FAILURE() << e;
+    for (const char* folder : {"Prefabs/Skins", "Prefabs/Vehicles", "Materials/Player"}) {
+        const engine::Result<int> files = engine::Resources::ValidateAll(folder);
+        EXPECT_TRUE(files) << folder << ": " << files.error() << ::testing::PrintToString(files.warnings());
+        EXPECT_GT(files.value_or(0), 0) << folder;
+    }
+    for (const char* path : {"Prefabs/Player", "Animations/Player"}) {
+        const engine::Status check = engine::Resources::Validate(path);
+        EXPECT_TRUE(check) << check.error() << ::testing::PrintToString(check.warnings());
+    }
 }
 
 TEST_F(PlayerContentTest, ThePlayerTemplateStandsJumpsAndDiesOnlyFromALongDrop) {

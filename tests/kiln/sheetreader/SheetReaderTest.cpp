@@ -64,21 +64,23 @@ TEST(SheetDataTest, ParsesTheServiceAnswerAndRejectsAnythingElse) {
     ASSERT_TRUE(read) << read.error();
     EXPECT_TRUE(read->values.empty());
 
-    for (const char* bad : {
-             "",
-             "<html><body>502 Bad Gateway</body></html>",
-             "{\"values\": [[\"a\", \"b\"]",
-             "[[\"a\", \"b\"]]",
-             "{}",
-             R"({"error": {"code": 403, "message": "The caller does not have permission"}})",
-             R"({"range": 5, "values": []})",
-             R"({"range": "A1", "values": "a,b"})",
-             R"({"range": "A1", "values": ["a", "b"]})",
-             R"({"range": "A1", "values": [["a", {"x": 1}]]})",
+    const std::string deep = "{\"values\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& bad : {
+             std::string(),
+             deep,
+             std::string("<html><body>502 Bad Gateway</body></html>"),
+             std::string("{\"values\": [[\"a\", \"b\"]"),
+             std::string("[[\"a\", \"b\"]]"),
+             std::string("{}"),
+             std::string(R"({"error": {"code": 403, "message": "The caller does not have permission"}})"),
+             std::string(R"({"range": 5, "values": []})"),
+             std::string(R"({"range": "A1", "values": "a,b"})"),
+             std::string(R"({"range": "A1", "values": ["a", "b"]})"),
+             std::string(R"({"range": "A1", "values": [["a", {"x": 1}]]})"),
          }) {
         const engine::Result<SheetData> out = SheetData::FromJson(bad);
-        EXPECT_FALSE(out) << bad;
-        EXPECT_FALSE(out.error().empty()) << bad;
+        EXPECT_FALSE(out) << bad.substr(0, 80);
+        EXPECT_FALSE(out.error().empty()) << bad.substr(0, 80);
     }
 }
 
