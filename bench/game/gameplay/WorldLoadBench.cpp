@@ -13,16 +13,16 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/GameTypes.h"
 #include "game/data/ListWorldData.h"
 #include "game/gameplay/IslandManager.h"
-#include "tests/game/gameplay/RegisterGameTypes.h"
 
 namespace {
 
 // state.range(0): 1 parses the templates again for every load (nothing cached), 0 reuses them.
 void BM_WorldLoadPerLand(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
-    islandtest::RegisterEverything();
+    RegisterAllGameTypes();
     engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
     engine::PlayerPrefs::DeleteAll();
     engine::Loop loop;
@@ -60,7 +60,7 @@ BENCHMARK(BM_WorldLoadPerLand)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark:
 // One 1/60 s frame of the authored game scene once the standing world is loaded: the player on
 // its land, every obstacle of the world running, the camera rig, the screens and the services.
 void BM_GameSceneFrame(benchmark::State& state) {
-    islandtest::RegisterEverything();
+    RegisterAllGameTypes();
     engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
     engine::PlayerPrefs::DeleteAll();
     engine::Loop loop;

@@ -31,7 +31,7 @@
 #include "game/data/ListWorldData.h"
 #include "game/gameplay/Island.h"
 #include "game/player/PlayerController.h"
-#include "tests/game/gameplay/IslandTestScene.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace {
 
@@ -47,9 +47,12 @@ std::string Fmt(const char* format, double a, double b, double c) {
     return text;
 }
 
-class ContentCheck : public ::testing::Test {
+class ContentCheck : public testsupport::GameTestWorld {
 protected:
-    static void SetUpTestSuite() { islandtest::RegisterEverything(); }
+    static void SetUpTestSuite() {
+        GameTestWorld::SetUpTestSuite();
+        RegisterAllGameTypes();
+    }
     void SetUp() override {
         engine::PlayerPrefs::DeleteAll();
         engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
@@ -59,29 +62,16 @@ protected:
         ASSERT_NE(skins, nullptr);
     }
     void TearDown() override {
-        loop.Reset();
+        GameTestWorld::TearDown();
         worlds.reset();
         skins.reset();
         engine::Resources::ClearCache();
-        engine::PlayerPrefs::DeleteAll();
     }
 
     static std::string FileOf(const engine::Object* asset) {
         return engine::Resources::PathOf(asset) + ".json";
     }
 
-    // The land's template at the land's authored pose, as the island manager places it.
-    Island* PlaceLand(const IslandData* land) {
-        auto landTemplate = engine::Resources::LoadTemplate(land->TemplatePath());
-        if (!landTemplate) return nullptr;
-        Island* island = engine::Instantiate<Island>(landTemplate);
-        if (island == nullptr) return nullptr;
-        island->transform()->SetPosition(land->ScenePosition);
-        island->transform()->SetRotation(engine::Quaternion::Euler(land->SceneEulerAngles));
-        return island;
-    }
-
-    engine::Loop loop;
     std::shared_ptr<ListWorldData> worlds;
     std::shared_ptr<ListShopData> skins;
 };

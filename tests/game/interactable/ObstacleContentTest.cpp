@@ -29,13 +29,15 @@
 #include "kiln/animations/KilnAnimationTypes.h"
 #include "kiln/audio/KilnAudioTypes.h"
 #include "kiln/pool/KilnPoolTypes.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace obstacle_test {
 namespace {
 
-class ObstacleContent : public ::testing::Test {
+class ObstacleContent : public testsupport::GameTestWorld {
 protected:
     static void SetUpTestSuite() {
+        GameTestWorld::SetUpTestSuite();
         engine::RegisterAssetTypes();
         engine::RegisterPhysicsTypes();
         engine::RegisterRenderTypes();
@@ -47,12 +49,14 @@ protected:
         RegisterGamePlayerTypes();
         RegisterGameInteractableTypes();
     }
-    void SetUp() override { engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content"); }
+    void SetUp() override {
+        GameTestWorld::SetUp();
+        engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+    }
     void TearDown() override {
-        loop.Reset();
+        GameTestWorld::TearDown();
         engine::Resources::ClearCache();
     }
-    engine::Loop loop;
 };
 
 TEST_F(ObstacleContent, EveryObstacleTemplateLoadsAndCarriesItsPiece) {

@@ -27,15 +27,19 @@
 #include "game/player/RegisterGamePlayerTypes.h"
 #include "kiln/pool/KilnPoolTypes.h"
 #include "kiln/pool/RecyclableObject.h"
-#include "tests/game/player/PlayerTestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace player_test {
+
+using engine::Quaternion;
+using engine::Vector3;
+using testsupport::kStep;
 namespace {
 
 const char* const kSkins[] = {"Skin Classic",   "Skin Sprinter", "Skin Ninja",
                               "Skin Astronaut", "Skin Robot",    "Skin Pirate"};
 
-class PlayerContentTest : public PlayerWorld {
+class PlayerContentTest : public testsupport::GameTestWorld {
 protected:
     void SetUp() override {
         engine::RegisterAssetTypes();
@@ -52,7 +56,7 @@ protected:
     }
     void TearDown() override {
         PlayerController::OnDead.Unsubscribe(deadListener);
-        PlayerWorld::TearDown();
+        GameTestWorld::TearDown();
     }
 
     PlayerController* AuthoredPlayer(const Vector3& position) {

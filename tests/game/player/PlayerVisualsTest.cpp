@@ -22,12 +22,16 @@
 #include "game/player/WaterSurface.h"
 #include "kiln/pool/KilnPoolTypes.h"
 #include "kiln/pool/PoolObjects.h"
-#include "tests/game/player/PlayerTestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace player_test {
+
+using engine::Quaternion;
+using engine::Vector3;
+using testsupport::kStep;
 namespace {
 
-class PlayerVisualsTest : public PlayerWorld {
+class PlayerVisualsTest : public testsupport::GameTestWorld {
 protected:
     void SetUp() override {
         engine::RegisterAssetTypes();
@@ -42,7 +46,7 @@ protected:
     }
     void TearDown() override {
         PlayerGraphic::OnToggleFly.Unsubscribe(toggleListener);
-        PlayerWorld::TearDown();
+        GameTestWorld::TearDown();
     }
 
     static std::shared_ptr<SkinData> Skin(const std::string& name) {
