@@ -29,9 +29,9 @@ void RegisterAudioTypes() {
     TypeRegistry::Register<AudioMixerGroup>("AudioMixerGroup");
     Resources::RegisterLoader<AudioClip>(
         "wav", [](const std::string& file) -> Result<std::shared_ptr<AudioClip>> {
-            WavData wav;
-            std::string error;
-            if (!WavFile::Read(file, wav, error)) return Error{error};
+            Result<WavData> read = WavFile::Read(file);
+            if (!read) return Error{read.error()};
+            WavData wav = read.take();
             const int channels = wav.channels;
             return AudioClip::Create(FileStem(file), std::move(wav.samples), channels, wav.frequency);
         });
