@@ -138,17 +138,17 @@ void AdManager::OnFirebaseInitComplete() {
     if (text.empty()) {
         if (auto saved = AdSavedSettings::SavedSettings()) RemoteSettings = *saved;
     } else {
-        AdsRemoteSetting received;
-        std::string error;
-        if (!AdsRemoteSetting::Parse(text, received, &error)) {
-            engine::Debug::LogError("[Ad Manager] The ad settings under \"" + key + "\" are " + error +
-                                    "; the settings in force are kept");
+        engine::Result<AdsRemoteSetting> received = AdsRemoteSetting::Parse(text, "");
+        if (!received) {
+            engine::Debug::LogError("[Ad Manager] The ad settings under \"" + key + "\" are not read (" +
+                                    received.error() + "); the settings in force are kept");
         } else {
-            if (!error.empty())
+            if (!received.warnings().empty())
                 engine::Debug::LogError("[Ad Manager] The ad settings under \"" + key +
-                                        "\" have a bad field (" + error + "); it keeps its default");
-            RemoteSettings = received;
-            AdSavedSettings::SetSettings(received);
+                                        "\" have a bad field (" + received.warnings().front() +
+                                        "); it keeps its default");
+            RemoteSettings = *received;
+            AdSavedSettings::SetSettings(*received);
         }
     }
     lastTimeShowFull = Now();

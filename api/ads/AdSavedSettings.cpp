@@ -21,14 +21,13 @@ void AdSavedSettings::SetSettings(const AdsRemoteSetting& settings) {
 std::optional<AdsRemoteSetting> AdSavedSettings::SavedSettings() {
     const std::string text = Settings();
     if (text.empty()) return std::nullopt;
-    AdsRemoteSetting record;
-    std::string error;
-    if (!AdsRemoteSetting::Parse(text, record, &error)) {
+    engine::Result<AdsRemoteSetting> record = AdsRemoteSetting::Parse(text, "");
+    if (!record) {
         engine::Debug::LogError(std::string("[Ad Manager] The saved \"") + AdPlayerPrefsKeys::SETTINGS +
-                                "\" are damaged (" + error + "); they are not used");
+                                "\" are damaged (" + record.error() + "); they are not used");
         return std::nullopt;
     }
-    return record;
+    return record.take();
 }
 
 bool AdSavedSettings::IsSkippedAOA() {

@@ -1,7 +1,5 @@
 #include "api/ads/AdsRemoteSetting.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/JsonUtility.h"
 
 namespace API::Ads {
@@ -20,21 +18,8 @@ void AdsRemoteSetting::Reflect(engine::Reflector& r) {
     r.Field("SkipAOAInFirstTimeLogin", SkipAOAInFirstTimeLogin);
 }
 
-bool AdsRemoteSetting::Parse(const std::string& text, AdsRemoteSetting& out, std::string* error) {
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        if (error) *error = doc.is_discarded() ? "not JSON" : "not a JSON object";
-        return false;
-    }
-    AdsRemoteSetting record;
-    std::string fieldError;
-    if (!engine::JsonUtility::FromJsonOverwrite(text, record, &fieldError)) {
-        if (error) *error = fieldError;
-    } else if (error) {
-        error->clear();
-    }
-    out = record;
-    return true;
+engine::Result<AdsRemoteSetting> AdsRemoteSetting::Parse(const std::string& text, std::string_view source) {
+    return engine::JsonUtility::FromJson<AdsRemoteSetting>(text, source);
 }
 
 std::string AdsRemoteSetting::ToJson() const {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/assets/Reflector.h"
+#include "engine/core/Result.h"
 
 namespace API::Ads {
 
@@ -24,10 +26,10 @@ struct AdsRemoteSetting {
     void Reflect(engine::Reflector& r);
 
     // Reads a settings text: a record with the defaults above, overwritten by the fields the
-    // text holds. False (with the reason) when the text is not a JSON object; the record is then
-    // untouched. A field of the wrong type keeps its default and is reported in `error` while
-    // the other fields are still read (the result is then true).
-    static bool Parse(const std::string& text, AdsRemoteSetting& out, std::string* error);
+    // text holds. Fails when the text is not a JSON object (within the parse limits), with
+    // `source` starting the line. A field of the wrong type keeps its default and is a warning;
+    // the other fields are still read.
+    static engine::Result<AdsRemoteSetting> Parse(const std::string& text, std::string_view source);
     std::string ToJson() const;
 };
 

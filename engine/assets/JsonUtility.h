@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/assets/Reflector.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -38,28 +39,38 @@ public:
 
     // Overwrites the fields present in `json`; missing fields keep their values. A value of the
     // wrong type is an error and its field keeps its value (the other fields are still read).
-    // Text that is not JSON, or JSON that is not an object, changes nothing. Returns false on any
-    // error, with the first one in `error`, e.g. "/Lands/2: expected a number, got a string".
+    // Text that is not JSON, or JSON that is not an object, changes nothing. Fails on any error,
+    // with the first one as the error, e.g. "/Lands/2: expected a number, got a string", and the
+    // others as warnings. `source` (a file, a key) starts the line of a text that does not parse.
     template <class T>
-    static bool FromJsonOverwrite(std::string_view json, T& record, std::string* error = nullptr) {
+    [[nodiscard]] static Status FromJsonOverwrite(std::string_view json, T& record,
+                                                  std::string_view source = {}) {
         static_assert(detail::Reflectable<T>,
                       "FromJsonOverwrite needs a record: a type with a Reflect member");
-        return ReadRecord(json, &ReflectThunk<T>, &record, error);
+        return ReadRecord(json, &ReflectThunk<T>, &record, source);
     }
 
-    // A default-constructed record overwritten from `json`; on error the fields that did read are
-    // kept (and `error` says what failed).
+    // A default-constructed record overwritten from `json`. Fails only for text that is not a JSON
+    // object; a field that does not read keeps its default and is a warning.
     template <class T>
-    static T FromJson(std::string_view json, std::string* error = nullptr) {
+    static Result<T> FromJson(std::string_view json, std::string_view source = {}) {
         T record{};
-        FromJsonOverwrite(json, record, error);
-        return record;
+        Status read = FromJsonOverwrite(json, record, source);
+        if (read) return Result<T>(std::move(record)).AddWarnings(read.warnings());
+        if (!IsObjectText(json, source)) return Error{read.error()};
+        Result<T> out(std::move(record));
+        out.Warn(read.error());
+        out.AddWarnings(read.warnings());
+        return out;
     }
 
     // Non-template cores.
     using ReflectFunction = void (*)(Reflector& r, void* record);
     static std::string WriteRecord(ReflectFunction reflect, void* record, bool pretty);
-    static bool ReadRecord(std::string_view json, ReflectFunction reflect, void* record, std::string* error);
+    [[nodiscard]] static Status ReadRecord(std::string_view json, ReflectFunction reflect, void* record,
+                                           std::string_view source);
+    // The text parses (within the limits) as a JSON object.
+    static bool IsObjectText(std::string_view json, std::string_view source);
 
 private:
     template <class T>

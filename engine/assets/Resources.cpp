@@ -28,6 +28,9 @@ struct Loader {
     Resources::LoaderFunction load;
 };
 
+// A load's outcome: the asset, a null asset when there is no such file (quiet), or the error line.
+using Loaded = Result<std::shared_ptr<Object>>;
+
 struct State {
     std::string root = std::string(SKYHOP_SOURCE_DIR) + "/content";
     // Key: the path for .json files, path + "." + extension for a loader's files.
@@ -103,12 +106,12 @@ void Remember(const std::string& key, const std::string& path, const std::shared
 // through eagerly loaded fields).
 class LoadingGuard {
 public:
-    LoadingGuard(std::string path, std::string& error) : key(std::move(path)) {
+    explicit LoadingGuard(std::string path) : key(std::move(path)) {
         auto& loading = S().loading;
         if (std::find(loading.begin(), loading.end(), key) != loading.end()) {
             std::string chain;
             for (const std::string& p : loading) chain += p + " -> ";
-            error = detail::FileLabel(key) + ": files load each other: " + chain + key;
+            refusal = detail::FileLabel(key) + ": files load each other: " + chain + key;
             return;
         }
         loading.push_back(key);
@@ -118,55 +121,49 @@ public:
         if (entered) S().loading.pop_back();
     }
     bool ok() const { return entered; }
+    const std::string& error() const { return refusal; }
 
 private:
     std::string key;
+    std::string refusal;
     bool entered = false;
 };
 
-std::shared_ptr<Object> ParseDataAsset(const Json& document, const std::string& path,
-                                       const detail::LoadOptions& options, const std::type_info* wanted,
-                                       Resources::TypeCheck isA, std::string& error) {
+Loaded ParseDataAsset(const Json& document, const std::string& path, const detail::LoadOptions& options,
+                      const std::type_info* wanted, Resources::TypeCheck isA) {
     const std::string file = detail::FileLabel(path);
     for (const auto& [key, value] : document.items()) {
         if (key != "class" && key != "fields") {
-            error = file + ": /" + detail::PointerToken(key) +
-                    ": unknown key (a data asset has \"class\" and \"fields\")";
-            return nullptr;
+            return Error{file + ": /" + detail::PointerToken(key) +
+                         ": unknown key (a data asset has \"class\" and \"fields\")"};
         }
     }
     const Json& cls = document["class"];
     if (!cls.is_string()) {
-        error = file + ": /class: expected a class name, got " + detail::KindName(cls);
-        return nullptr;
+        return Error{file + ": /class: expected a class name, got " + detail::KindName(cls)};
     }
     const std::string className = cls.get<std::string>();
     if (!TypeRegistry::IsRegistered(className)) {
-        error = file + ": /class: unknown class \"" + className + "\"";
-        return nullptr;
+        return Error{file + ": /class: unknown class \"" + className + "\""};
     }
     std::unique_ptr<Object> made = TypeRegistry::Create(className);
     auto* asset = dynamic_cast<ScriptableObject*>(made.get());
     if (!made) {
-        error = file + ": /class: the class \"" + className + "\" cannot be created (it is abstract)";
-        return nullptr;
+        return Error{file + ": /class: the class \"" + className + "\" cannot be created (it is abstract)"};
     }
     if (!asset) {
-        error = file + ": /class: \"" + className + "\" is not a data asset class";
-        return nullptr;
+        return Error{file + ": /class: \"" + className + "\" is not a data asset class"};
     }
     made.release();
     std::shared_ptr<ScriptableObject> shared(asset);
     if (wanted && isA && !isA(asset)) {
-        error = file + ": /class: is a " + className + ", not a " + TypeName(*wanted);
-        return nullptr;
+        return Error{file + ": /class: is a " + className + ", not a " + TypeName(*wanted)};
     }
     shared->SetName(BaseName(path));
     if (document.contains("fields")) {
         const Json& fields = document["fields"];
         if (!fields.is_object()) {
-            error = file + ": /fields: expected an object, got " + detail::KindName(fields);
-            return nullptr;
+            return Error{file + ": /fields: expected an object, got " + detail::KindName(fields)};
         }
         detail::JsonReader::Options readOptions;
         readOptions.strict = true;
@@ -177,85 +174,69 @@ std::shared_ptr<Object> ParseDataAsset(const Json& document, const std::string& 
         if (problems.empty() && options.resolveAssets)
             detail::ResolveAssetFields(*asset, "/fields", problems);
         if (!problems.empty()) {
-            error = file + ": " + problems.front();
-            return nullptr;
+            return Error{file + ": " + problems.front()};
         }
     }
     shared->OnLoaded();
-    return shared;
+    return std::shared_ptr<Object>(shared);
 }
 
-// A .json file, either kind. Missing file: null with `missing` and no error.
-std::shared_ptr<Object> LoadJsonFile(const std::string& path, const detail::LoadOptions& options,
-                                     const std::type_info* wanted, Resources::TypeCheck isA,
-                                     std::string& error, bool& missing) {
-    missing = false;
+// A .json file, either kind. Missing file: a null asset and no error.
+Loaded LoadJsonFile(const std::string& path, const detail::LoadOptions& options, const std::type_info* wanted,
+                    Resources::TypeCheck isA) {
     const std::string full = FullPath(path, "json");
     std::string text;
-    if (!IsFile(full)) {
-        missing = true;
-        return nullptr;
-    }
+    if (!IsFile(full)) return std::shared_ptr<Object>();
     if (!ReadText(full, text)) {
-        error = detail::FileLabel(path) + ": cannot be read";
-        return nullptr;
+        return Error{detail::FileLabel(path) + ": cannot be read"};
     }
-    Json document;
-    std::string reason;
-    if (!detail::ParseJson(text, document, reason)) {
-        error = detail::FileLabel(path) + ": " + reason;
-        return nullptr;
-    }
+    Result<Json> parsed = ParseOrderedJson(text, detail::FileLabel(path));
+    if (!parsed) return Error{parsed.error()};
+    const Json& document = *parsed;
     if (!document.is_object()) {
-        error = detail::FileLabel(path) + ": expected a JSON object, got " + detail::KindName(document);
-        return nullptr;
+        return Error{detail::FileLabel(path) + ": expected a JSON object, got " + detail::KindName(document)};
     }
-    LoadingGuard guard(path, error);
-    if (!guard.ok()) return nullptr;
+    LoadingGuard guard(path);
+    if (!guard.ok()) return Error{guard.error()};
     if (document.contains("template")) {
         if (wanted && *wanted != typeid(Template) && *wanted != typeid(Object)) {
-            error = detail::FileLabel(path) + ": is a template, not a " + TypeName(*wanted);
-            return nullptr;
+            return Error{detail::FileLabel(path) + ": is a template, not a " + TypeName(*wanted)};
         }
-        return detail::ParseTemplateDocument(document, path, options, error);
+        Result<std::shared_ptr<Template>> t = detail::ParseTemplateDocument(document, path, options);
+        if (!t) return Error{t.error()};
+        return std::shared_ptr<Object>(t.take());
     }
     if (document.contains("class")) {
         if (wanted && *wanted == typeid(Template)) {
-            error = detail::FileLabel(path) + ": is a data asset, not a template";
-            return nullptr;
+            return Error{detail::FileLabel(path) + ": is a data asset, not a template"};
         }
-        return ParseDataAsset(document, path, options, wanted, isA, error);
+        return ParseDataAsset(document, path, options, wanted, isA);
     }
-    error = detail::FileLabel(path) +
-            ": neither a data asset ({\"class\": ..., \"fields\": ...}) nor a template ({\"template\": ...})";
-    return nullptr;
+    return Error{
+        detail::FileLabel(path) +
+        ": neither a data asset ({\"class\": ..., \"fields\": ...}) nor a template ({\"template\": ...})"};
 }
 
 // The cached .json asset at `path`, loaded when needed. Errors are returned, not logged.
-std::shared_ptr<Object> GetJsonAsset(const std::string& path, const std::type_info* wanted,
-                                     Resources::TypeCheck isA, std::string& error, bool& missing) {
-    missing = false;
+Loaded GetJsonAsset(const std::string& path, const std::type_info* wanted, Resources::TypeCheck isA) {
     auto it = S().cache.find(path);
     if (it != S().cache.end()) {
         const std::shared_ptr<Object>& cached = it->second;
         const bool isTemplate = dynamic_cast<const Template*>(cached.get()) != nullptr;
         if (wanted && *wanted == typeid(Template) && !isTemplate) {
-            error = detail::FileLabel(path) + ": is a data asset, not a template";
-            return nullptr;
+            return Error{detail::FileLabel(path) + ": is a data asset, not a template"};
         }
         if (wanted && *wanted != typeid(Template) && isTemplate && *wanted != typeid(Object)) {
-            error = detail::FileLabel(path) + ": is a template, not a " + TypeName(*wanted);
-            return nullptr;
+            return Error{detail::FileLabel(path) + ": is a template, not a " + TypeName(*wanted)};
         }
         if (isA && !isA(cached.get())) {
-            error = detail::FileLabel(path) + ": /class: is a " + ClassLabel(cached.get()) + ", not a " +
-                    TypeName(*wanted);
-            return nullptr;
+            return Error{detail::FileLabel(path) + ": /class: is a " + ClassLabel(cached.get()) + ", not a " +
+                         TypeName(*wanted)};
         }
         return cached;
     }
-    std::shared_ptr<Object> loaded = LoadJsonFile(path, {}, wanted, isA, error, missing);
-    if (loaded) Remember(path, path, loaded);
+    Loaded loaded = LoadJsonFile(path, {}, wanted, isA);
+    if (loaded && *loaded) Remember(path, path, *loaded);
     return loaded;
 }
 
@@ -264,27 +245,20 @@ const Loader* LoaderFor(const std::type_info& type) {
     return it == S().loaders.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<Object> RunLoader(const Loader& loader, const std::string& path, bool useCache,
-                                  std::string& error, bool& missing) {
-    missing = false;
+// A file of a registered kind. Missing file: a null asset and no error.
+Loaded RunLoader(const Loader& loader, const std::string& path, bool useCache) {
     const std::string key = path + "." + loader.extension;
     if (useCache) {
         auto it = S().cache.find(key);
         if (it != S().cache.end()) return it->second;
     }
     const std::string full = FullPath(path, loader.extension);
-    if (!IsFile(full)) {
-        missing = true;
-        return nullptr;
-    }
-    std::string reason;
-    std::shared_ptr<Object> asset = loader.load(full, reason);
-    if (!asset) {
-        error = path + "." + loader.extension + ": " + (reason.empty() ? "could not be loaded" : reason);
-        return nullptr;
-    }
-    if (asset->name().empty()) asset->SetName(BaseName(path));
-    if (useCache) Remember(key, path, asset);
+    if (!IsFile(full)) return std::shared_ptr<Object>();
+    Loaded asset = loader.load(full);
+    if (!asset || !*asset)
+        return Error{key + ": " + (asset.error().empty() ? "could not be loaded" : asset.error())};
+    if ((*asset)->name().empty()) (*asset)->SetName(BaseName(path));
+    if (useCache) Remember(key, path, *asset);
     return asset;
 }
 
@@ -424,15 +398,11 @@ std::string detail::FileLabel(std::string_view path) {
     return std::string(path) + ".json";
 }
 
-std::shared_ptr<Template> detail::LoadTemplateQuiet(std::string_view path, std::string& error,
-                                                    bool& missing) {
-    missing = false;
-    if (!IsSafeResourcePath(path)) {
-        error = "refused path \"" + std::string(path) + "\"";
-        return nullptr;
-    }
-    std::shared_ptr<Object> o = GetJsonAsset(std::string(path), &typeid(Template), nullptr, error, missing);
-    return std::static_pointer_cast<Template>(o);
+Result<std::shared_ptr<Template>> detail::LoadTemplateQuiet(std::string_view path) {
+    if (!IsSafeResourcePath(path)) return Error{"refused path \"" + std::string(path) + "\""};
+    Loaded o = GetJsonAsset(std::string(path), &typeid(Template), nullptr);
+    if (!o) return Error{o.error()};
+    return std::static_pointer_cast<Template>(*o);
 }
 
 void Resources::SetRoot(std::string directory) {
@@ -446,11 +416,12 @@ const std::string& Resources::Root() {
 
 std::shared_ptr<Template> Resources::LoadTemplate(std::string_view path) {
     if (!CheckPath(path)) return nullptr;
-    std::string error;
-    bool missing = false;
-    std::shared_ptr<Template> t = detail::LoadTemplateQuiet(path, error, missing);
-    if (!t && !missing) Debug::LogError(error);
-    return t;
+    Result<std::shared_ptr<Template>> t = detail::LoadTemplateQuiet(path);
+    if (!t) {
+        Debug::LogError(t.error());
+        return nullptr;
+    }
+    return *t;
 }
 
 std::shared_ptr<ScriptableObject> Resources::LoadAsset(std::string_view path) {
@@ -463,16 +434,14 @@ std::shared_ptr<Object> Resources::LoadObject(std::string_view path, const std::
                                               TypeCheck isA) {
     if (type == typeid(Template)) return LoadTemplate(path);
     if (!CheckPath(path)) return nullptr;
-    std::string error;
-    bool missing = false;
-    std::shared_ptr<Object> asset;
-    if (const Loader* loader = LoaderFor(type)) {
-        asset = RunLoader(*loader, std::string(path), true, error, missing);
-    } else {
-        asset = GetJsonAsset(std::string(path), &type, isA, error, missing);
+    const Loader* loader = LoaderFor(type);
+    Loaded asset =
+        loader ? RunLoader(*loader, std::string(path), true) : GetJsonAsset(std::string(path), &type, isA);
+    if (!asset) {
+        Debug::LogError(asset.error());
+        return nullptr;
     }
-    if (!asset && !missing) Debug::LogError(error);
-    return asset;
+    return *asset;
 }
 
 std::vector<std::shared_ptr<Object>> Resources::LoadAllObjects(std::string_view folder,
@@ -497,14 +466,11 @@ std::vector<std::shared_ptr<Object>> Resources::LoadAllObjects(std::string_view 
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     for (const std::string& name : names) {
         const std::string path = prefix + name;
-        std::string error;
-        bool missing = false;
-        std::shared_ptr<Object> asset = loader ? RunLoader(*loader, path, true, error, missing)
-                                               : GetJsonAsset(path, nullptr, nullptr, error, missing);
-        if (asset) {
-            out.push_back(std::move(asset));
-        } else if (!missing) {
-            Debug::LogError(error);
+        Loaded asset = loader ? RunLoader(*loader, path, true) : GetJsonAsset(path, nullptr, nullptr);
+        if (!asset) {
+            Debug::LogError(asset.error());
+        } else if (*asset) {
+            out.push_back(asset.take());
         }
     }
     return out;
@@ -583,39 +549,39 @@ void Resources::RegisterLoaderErased(std::type_index type, std::string extension
     S().loaders[type] = Loader{std::move(extension), std::move(load)};
 }
 
-bool Resources::Validate(std::string_view path, std::vector<std::string>& errors) {
-    const std::size_t before = errors.size();
-    if (!detail::IsSafeResourcePath(path)) {
-        errors.push_back("refused path \"" + std::string(path) + "\"");
-        return false;
-    }
+Status Resources::Validate(std::string_view path) {
+    if (!detail::IsSafeResourcePath(path)) return Status::Fail("refused path \"" + std::string(path) + "\"");
     LogCapture capture;  // the check reports; it does not log
     const std::string p(path);
-    std::string error;
-    bool missing = true;
+    Loaded loaded = std::shared_ptr<Object>();
     if (IsFile(FullPath(p, "json"))) {
         detail::LoadOptions options;
         options.resolveAssets = true;
-        LoadJsonFile(p, options, nullptr, nullptr, error, missing);
+        loaded = LoadJsonFile(p, options, nullptr, nullptr);
     } else {
         for (const auto& [type, loader] : S().loaders) {
             if (!IsFile(FullPath(p, loader.extension))) continue;
-            RunLoader(loader, p, false, error, missing);
+            loaded = RunLoader(loader, p, false);
             break;
         }
     }
-    if (missing && error.empty()) error = p + ": no such asset";
-    if (!error.empty()) errors.push_back(error);
+    std::vector<std::string> problems;
+    if (!loaded) {
+        problems.push_back(loaded.error());
+    } else if (!*loaded) {
+        problems.push_back(p + ": no such asset");
+    }
     for (const std::string& line : capture.Texts(LogType::Error))
-        if (line != error) errors.push_back(line);
-    return errors.size() == before;
+        if (problems.empty() || line != problems.front()) problems.push_back(line);
+    if (problems.empty()) return Ok();
+    Status failed = Status::Fail(problems.front());
+    for (std::size_t i = 1; i < problems.size(); ++i) failed.Warn(problems[i]);
+    return failed;
 }
 
-int Resources::ValidateAll(std::string_view folder, std::vector<std::string>& errors) {
-    if (!folder.empty() && !detail::IsSafeResourcePath(folder)) {
-        errors.push_back("refused path \"" + std::string(folder) + "\"");
-        return 0;
-    }
+Result<int> Resources::ValidateAll(std::string_view folder) {
+    if (!folder.empty() && !detail::IsSafeResourcePath(folder))
+        return Error{"refused path \"" + std::string(folder) + "\""};
     const fs::path base(S().root);
     fs::path dir = base;
     if (!folder.empty()) dir /= std::string(folder);
@@ -627,8 +593,17 @@ int Resources::ValidateAll(std::string_view folder, std::vector<std::string>& er
         paths.push_back(std::move(relative));
     }
     std::sort(paths.begin(), paths.end());
-    for (const std::string& p : paths) Validate(p, errors);
-    return static_cast<int>(paths.size());
+    std::vector<std::string> problems;
+    for (const std::string& p : paths) {
+        Status file = Validate(p);
+        if (file) continue;
+        problems.push_back(file.error());
+        problems.insert(problems.end(), file.warnings().begin(), file.warnings().end());
+    }
+    if (problems.empty()) return static_cast<int>(paths.size());
+    Result<int> failed = Error{problems.front()};
+    for (std::size_t i = 1; i < problems.size(); ++i) failed.Warn(problems[i]);
+    return failed;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/assets/ScriptableObject.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -97,29 +98,31 @@ public:
     // A file for the path exists: <path>.json or <path>.<extension of a registered loader>.
     static bool Exists(std::string_view path);
 
-    // Loaders for other file kinds. `load` gets the full file name and returns the asset or null
-    // with the reason in `error` (logged by Resources with the file). Registering again for a
-    // type replaces the loader.
-    using LoaderFunction =
-        std::function<std::shared_ptr<Object>(const std::string& fullPath, std::string& error)>;
+    // Loaders for other file kinds. `load` gets the full file name and returns the asset or the
+    // reason it failed (logged by Resources with the file). Registering again for a type replaces
+    // the loader.
+    using LoaderFunction = std::function<Result<std::shared_ptr<Object>>(const std::string& fullPath)>;
     template <class T>
-    static void RegisterLoader(
-        std::string extension,
-        std::function<std::shared_ptr<T>(const std::string& fullPath, std::string& error)> load) {
+    static void RegisterLoader(std::string extension,
+                               std::function<Result<std::shared_ptr<T>>(const std::string& fullPath)> load) {
         static_assert(std::is_base_of_v<Object, T>, "assets are Objects");
-        RegisterLoaderErased(typeid(T), std::move(extension),
-                             [load = std::move(load)](const std::string& file, std::string& error) {
-                                 return std::static_pointer_cast<Object>(load(file, error));
-                             });
+        RegisterLoaderErased(
+            typeid(T), std::move(extension),
+            [load = std::move(load)](const std::string& file) -> Result<std::shared_ptr<Object>> {
+                Result<std::shared_ptr<T>> asset = load(file);
+                if (!asset) return Error{asset.error()};
+                return std::static_pointer_cast<Object>(asset.take());
+            });
     }
 
-    // The content check: loads the file at `path` without using or filling the cache, resolves
-    // every asset reference it holds, and appends one line per problem (the same lines a load
-    // logs, without logging them). True when the file is sound.
-    static bool Validate(std::string_view path, std::vector<std::string>& errors);
+    // The content check: loads the file at `path` without using or filling the cache and resolves
+    // every asset reference it holds, logging nothing. Fails with the first problem as the error
+    // and any further ones as warnings (the same lines a load logs).
+    static Status Validate(std::string_view path);
     // Validate for every .json file under the folder (recursively, "" = the whole root), in path
-    // order; returns the number of files checked.
-    static int ValidateAll(std::string_view folder, std::vector<std::string>& errors);
+    // order: the number of files checked when all are sound, else every problem of every file
+    // (the first as the error, the rest as warnings).
+    static Result<int> ValidateAll(std::string_view folder);
 
     // Non-template cores.
     using TypeCheck = bool (*)(const Object*);

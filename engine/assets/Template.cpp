@@ -239,13 +239,10 @@ private:
     bool Embed(const Json& ref, const std::string& ptr, int parent) {
         if (!ref.is_string()) return Fail(ptr, "expected a template path, got " + detail::KindName(ref));
         const std::string nestedPath = ref.get<std::string>();
-        std::string nestedError;
-        bool missing = false;
-        std::shared_ptr<Template> nested = detail::LoadTemplateQuiet(nestedPath, nestedError, missing);
-        if (!nested) {
-            if (missing) return Fail(ptr, "no template at \"" + nestedPath + "\"");
-            return Fail(ptr, "in \"" + nestedPath + "\": " + nestedError);
-        }
+        Result<std::shared_ptr<Template>> loaded = detail::LoadTemplateQuiet(nestedPath);
+        if (!loaded) return Fail(ptr, "in \"" + nestedPath + "\": " + loaded.error());
+        if (!*loaded) return Fail(ptr, "no template at \"" + nestedPath + "\"");
+        const std::shared_ptr<Template> nested = loaded.take();
         const TemplateData& n = nested->data();
         const int offset = static_cast<int>(d.nodes.size());
         for (std::size_t i = 0; i < n.nodes.size(); ++i) {
@@ -380,43 +377,32 @@ bool Template::RootHas(std::string_view className) const {
     return false;
 }
 
-std::shared_ptr<Template> detail::ParseTemplateDocument(const Json& document, const std::string& path,
-                                                        const LoadOptions& options, std::string& error) {
+Result<std::shared_ptr<Template>> detail::ParseTemplateDocument(const Json& document, const std::string& path,
+                                                                const LoadOptions& options) {
     for (const auto& [key, value] : document.items()) {
         if (key != "template") {
-            error = FileLabel(path) + ": /" + PointerToken(key) +
-                    ": unknown key (a template file has \"template\")";
-            return nullptr;
+            return Error{FileLabel(path) + ": /" + PointerToken(key) +
+                         ": unknown key (a template file has \"template\")"};
         }
     }
     auto t = std::make_shared<Template>();
     TemplateData& d = TemplateData::Of(*t);
     Parser parser(path, options, d);
     if (!parser.ParseNode(document["template"], "/template", -1, 0) || !parser.ValidateComponents()) {
-        error = parser.error;
-        return nullptr;
+        return Error{parser.error};
     }
     TemplateData::SetPath(*t, path);
     t->SetName(t->rootName());
     return t;
 }
 
-std::shared_ptr<Template> Template::Parse(std::string_view json, std::string path, std::string* error) {
-    Json document;
-    std::string reason;
-    if (!detail::ParseJson(json, document, reason)) {
-        if (error) *error = detail::FileLabel(path) + ": " + reason;
-        return nullptr;
-    }
-    if (!document.is_object()) {
-        if (error)
-            *error = detail::FileLabel(path) + ": expected a JSON object, got " + detail::KindName(document);
-        return nullptr;
-    }
-    std::string failure;
-    std::shared_ptr<Template> t = detail::ParseTemplateDocument(document, path, {}, failure);
-    if (!t && error) *error = failure;
-    return t;
+Result<std::shared_ptr<Template>> Template::Parse(std::string_view json, std::string path) {
+    Result<Json> document = ParseOrderedJson(json, detail::FileLabel(path));
+    if (!document) return Error{document.error()};
+    if (!document->is_object())
+        return Error{detail::FileLabel(path) + ": expected a JSON object, got " +
+                     detail::KindName(*document)};
+    return detail::ParseTemplateDocument(*document, path, {});
 }
 
 namespace {

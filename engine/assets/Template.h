@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Result.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -90,9 +91,9 @@ public:
     // The root node has a component of this registered class (or one derived from it).
     bool RootHas(std::string_view className) const;
 
-    // Parses template text; `path` is used for nested lookups' messages and path(). On failure
-    // null, with "<file>: <JSON pointer>: <reason>" in `error`.
-    static std::shared_ptr<Template> Parse(std::string_view json, std::string path, std::string* error);
+    // Parses template text; `path` is used for nested lookups' messages and path(). The error is
+    // "<file>: <JSON pointer>: <reason>".
+    static Result<std::shared_ptr<Template>> Parse(std::string_view json, std::string path);
     // A template of a live object tree (its components' current fields). References to objects
     // inside the tree point to the copies when instantiated; references outside it stay on the
     // same objects; assets are shared.

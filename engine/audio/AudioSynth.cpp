@@ -224,14 +224,14 @@ std::vector<float> AudioSynth::BuiltinClip(const std::string& name, int f) {
     return out;
 }
 
-bool AudioSynth::WriteBuiltinClips(const std::string& folder, int frequency, std::string& error) {
+Status AudioSynth::WriteBuiltinClips(const std::string& folder, int frequency) {
     for (const std::string& name : BuiltinClipNames()) {
         const std::vector<float> samples = BuiltinClip(name, frequency);
-        if (!WavFile::Write(folder + "/" + name + ".wav", samples, 1, frequency, IsMusic(name) ? 8 : 16,
-                            error))
-            return false;
+        Status written =
+            WavFile::Write(folder + "/" + name + ".wav", samples, 1, frequency, IsMusic(name) ? 8 : 16);
+        if (!written) return written;
     }
-    return true;
+    return Ok();
 }
 
 }  // namespace engine

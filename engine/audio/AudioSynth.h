@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 enum class Waveform { Sine, Square, Triangle, Saw, Noise };
@@ -51,7 +53,7 @@ public:
     static bool IsMusic(const std::string& name);
     // Writes every built-in clip as <folder>/<name>.wav (mono); false with the first error in
     // `error`.
-    static bool WriteBuiltinClips(const std::string& folder, int frequency, std::string& error);
+    static Status WriteBuiltinClips(const std::string& folder, int frequency);
 };
 
 }  // namespace engine

@@ -28,9 +28,10 @@ void RegisterAudioTypes() {
     TypeRegistry::Register<AudioMixer>("AudioMixer");
     TypeRegistry::Register<AudioMixerGroup>("AudioMixerGroup");
     Resources::RegisterLoader<AudioClip>(
-        "wav", [](const std::string& file, std::string& error) -> std::shared_ptr<AudioClip> {
-            WavData wav;
-            if (!WavFile::Read(file, wav, error)) return nullptr;
+        "wav", [](const std::string& file) -> Result<std::shared_ptr<AudioClip>> {
+            Result<WavData> read = WavFile::Read(file);
+            if (!read) return Error{read.error()};
+            WavData wav = read.take();
             const int channels = wav.channels;
             return AudioClip::Create(FileStem(file), std::move(wav.samples), channels, wav.frequency);
         });

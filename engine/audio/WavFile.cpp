@@ -39,9 +39,8 @@ bool Fail(std::string& error, const char* reason) {
     return false;
 }
 
-}  // namespace
-
-bool WavFile::Parse(const std::uint8_t* bytes, std::size_t size, WavData& out, std::string& error) {
+// The parser behind WavFile::Parse: false with the reason in `error`.
+bool ParseImage(const std::uint8_t* bytes, std::size_t size, WavData& out, std::string& error) {
     out = WavData{};
     if (!bytes || size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return Fail(error, "not a RIFF/WAVE file");
@@ -127,15 +126,20 @@ bool WavFile::Parse(const std::uint8_t* bytes, std::size_t size, WavData& out, s
     }
 }
 
-bool WavFile::Read(const std::string& path, WavData& out, std::string& error) {
+}  // namespace
+
+Result<WavData> WavFile::Parse(const std::uint8_t* bytes, std::size_t size) {
+    WavData out;
+    std::string error;
+    if (!ParseImage(bytes, size, out, error)) return Error{error};
+    return out;
+}
+
+Result<WavData> WavFile::Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out = WavData{};
-        error = "cannot open the file";
-        return false;
-    }
+    if (!in) return Error{"cannot open the file"};
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Parse(bytes.data(), bytes.size(), out, error);
+    return Parse(bytes.data(), bytes.size());
 }
 
 std::vector<std::uint8_t> WavFile::Encode(const std::vector<float>& samples, int channels, int frequency,
@@ -169,30 +173,25 @@ std::vector<std::uint8_t> WavFile::Encode(const std::vector<float>& samples, int
     return out;
 }
 
-bool WavFile::Write(const std::string& path, const std::vector<float>& samples, int channels, int frequency,
-                    int bitsPerSample, std::string& error) {
+Status WavFile::Write(const std::string& path, const std::vector<float>& samples, int channels, int frequency,
+                      int bitsPerSample) {
     const std::vector<std::uint8_t> bytes = Encode(samples, channels, frequency, bitsPerSample);
     const std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + temp;
-            return false;
-        }
+        if (!out) return Status::Fail("cannot write " + temp);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
-            error = "cannot write " + temp;
             std::remove(temp.c_str());
-            return false;
+            return Status::Fail("cannot write " + temp);
         }
     }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot rename " + temp + " to " + path;
         std::remove(temp.c_str());
-        return false;
+        return Status::Fail("cannot rename " + temp + " to " + path);
     }
-    return true;
+    return Ok();
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 struct WavData {
@@ -19,19 +21,18 @@ struct WavData {
 
 class WavFile {
 public:
-    // Parses a whole file image. On failure returns false with the reason in `error` (e.g.
-    // "not a RIFF/WAVE file", "data chunk truncated") and leaves `out` empty. Never reads past
-    // `size`; chunks after "data" and unknown chunks are skipped.
-    static bool Parse(const std::uint8_t* bytes, std::size_t size, WavData& out, std::string& error);
+    // Parses a whole file image; the error says why not (e.g. "not a RIFF/WAVE file", "data chunk
+    // truncated"). Never reads past `size`; chunks after "data" and unknown chunks are skipped.
+    static Result<WavData> Parse(const std::uint8_t* bytes, std::size_t size);
     // Reads and parses a file; a missing or unreadable file is an error like any other.
-    static bool Read(const std::string& path, WavData& out, std::string& error);
+    static Result<WavData> Read(const std::string& path);
 
     // Encodes interleaved samples (clamped to -1..1) as integer PCM of 8 or 16 bits.
     static std::vector<std::uint8_t> Encode(const std::vector<float>& samples, int channels, int frequency,
                                             int bitsPerSample);
     // Encode, then writes the file (via a temporary file renamed over the target).
-    static bool Write(const std::string& path, const std::vector<float>& samples, int channels, int frequency,
-                      int bitsPerSample, std::string& error);
+    static Status Write(const std::string& path, const std::vector<float>& samples, int channels,
+                        int frequency, int bitsPerSample);
 };
 
 }  // namespace engine

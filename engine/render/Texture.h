@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -43,7 +44,7 @@ public:
     Texture2D(int width, int height);
 
     // Reads the size from a PNG file's header; null with the reason in `error` otherwise.
-    static std::shared_ptr<Texture2D> LoadPng(const std::string& fullPath, std::string& error);
+    static Result<std::shared_ptr<Texture2D>> LoadPng(const std::string& fullPath);
 };
 
 // Installs the ".png" loaders for Texture and Texture2D (called by RegisterRenderTypes).

@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <chrono>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
+#include "engine/json/JsonParse.h"
 #include "engine/net/WebRequest.h"
 #include "engine/services/ServiceSettings.h"
 
@@ -17,11 +18,6 @@ using json = nlohmann::json;
 std::int64_t WallMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-double SteadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 template <class T>
@@ -91,7 +87,7 @@ std::shared_ptr<ServiceTask<bool>> RemoteConfigClient::FetchAsync(double cacheLi
     if (fetching && fetchTask) return fetchTask;
     auto task = ServiceTask<bool>::Create();
     if (cacheLifetimeSeconds > 0 && info.FetchTimeMs != 0 &&
-        SteadySeconds() - lastSuccessAt < cacheLifetimeSeconds) {
+        Time::realtimeSinceStartupAsDouble() - lastSuccessAt < cacheLifetimeSeconds) {
         CompleteLater(task, true);  // still fresh: no request
         return task;
     }
@@ -122,13 +118,13 @@ std::shared_ptr<ServiceTask<bool>> RemoteConfigClient::FetchAsync(double cacheLi
                         throttled ? FetchFailureReason::Throttled : FetchFailureReason::Error, why);
             return;
         }
-        std::map<std::string, std::string> values;
-        std::string error;
-        if (!ParseDocument(r.downloadHandler().text(), values, error)) {
-            FinishFetch(task, false, {}, FetchFailureReason::Invalid, error);
+        Result<std::map<std::string, std::string>> values = ParseDocument(r.downloadHandler().text());
+        if (!values) {
+            FinishFetch(task, false, {}, FetchFailureReason::Invalid, values.error());
             return;
         }
-        FinishFetch(task, true, std::move(values), FetchFailureReason::None, {});
+        for (const std::string& warning : values.warnings()) Debug::LogWarning("[RemoteConfig] " + warning);
+        FinishFetch(task, true, values.take(), FetchFailureReason::None, {});
     });
     return task;
 }
@@ -145,7 +141,7 @@ void RemoteConfigClient::FinishFetch(const std::shared_ptr<ServiceTask<bool>>& t
         info.LastFetchFailureReason = FetchFailureReason::None;
         info.LastFetchError.clear();
         info.FetchTimeMs = WallMs();
-        lastSuccessAt = SteadySeconds();
+        lastSuccessAt = Time::realtimeSinceStartupAsDouble();
         task->SetResult(true);
         return;
     }
@@ -200,31 +196,22 @@ std::string RemoteConfigClient::DefaultText(const RemoteConfigDefault& value) {
     return std::string(buf, r.ptr);
 }
 
-bool RemoteConfigClient::ParseDocument(const std::string& body, std::map<std::string, std::string>& out,
-                                       std::string& error) {
-    if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
-        error = "empty response";
-        return false;
-    }
-    json j = json::parse(body, nullptr, false);
-    if (j.is_discarded()) {
-        error = "response is not valid JSON";
-        return false;
-    }
-    if (!j.is_object()) {
-        error = std::string("response is ") + JsonKind(j) + ", not a JSON object of key/value pairs";
-        return false;
-    }
-    std::map<std::string, std::string> values;
-    for (auto& [key, v] : j.items()) {
+Result<std::map<std::string, std::string>> RemoteConfigClient::ParseDocument(const std::string& body) {
+    if (body.find_first_not_of(" \t\r\n") == std::string::npos) return Error{"empty response"};
+    Result<json> j = ParseJson(body, "response");
+    if (!j) return Error{j.error()};
+    if (!j->is_object())
+        return Error{std::string("response is ") + JsonKind(*j) + ", not a JSON object of key/value pairs"};
+    Result<std::map<std::string, std::string>> values = std::map<std::string, std::string>{};
+    for (auto& [key, v] : j->items()) {
         if (v.is_null()) {
-            Debug::LogWarning("[RemoteConfig] Value of \"" + key + "\" is null; key skipped");
+            values.Warn("Value of \"" + key + "\" is null; key skipped");
             continue;
         }
-        values[key] = v.is_string() ? v.get<std::string>() : v.dump();
+        // Within the parse limits, so the dump's recursion is bounded.
+        (*values)[key] = v.is_string() ? v.get<std::string>() : v.dump();
     }
-    out = std::move(values);
-    return true;
+    return values;
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/services/IRemoteConfigClient.h"
 
 namespace engine {
@@ -53,9 +54,8 @@ public:
     // The text form a default takes: "true"/"false", decimal integers, the shortest text that
     // reads back as the same double.
     static std::string DefaultText(const RemoteConfigDefault& value);
-    // Reads a served document. Returns false with the reason in `error` and leaves `out` alone.
-    static bool ParseDocument(const std::string& body, std::map<std::string, std::string>& out,
-                              std::string& error);
+    // Reads a served document: its values as text, with a warning for each null value skipped.
+    static Result<std::map<std::string, std::string>> ParseDocument(const std::string& body);
 
 private:
     void FinishFetch(const std::shared_ptr<ServiceTask<bool>>& task, bool ok,
@@ -70,7 +70,9 @@ private:
     bool fetching = false;
     std::shared_ptr<ServiceTask<bool>> fetchTask;  // joined by a second fetch while one runs
     ConfigInfo info;
-    double lastSuccessAt = 0;  // steady clock [s] of the last successful fetch
+    // Real time [s] of the loop's clock (Time::realtimeSinceStartupAsDouble) at the last successful
+    // fetch, for the cache lifetime; the window's clock is the wall clock, a test's a manual one.
+    double lastSuccessAt = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // web callbacks check it
 };
 

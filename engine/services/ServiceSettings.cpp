@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Debug.h"
+#include "engine/json/JsonParse.h"
 #include "engine/services/ConfigValue.h"
 
 namespace engine {
@@ -15,10 +15,11 @@ namespace {
 
 using json = nlohmann::json;
 
+// `text` is what Load kept: an object that already passed the limits.
 json Parse(const std::string& text) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return json::object();
-    return j;
+    Result<json> j = ParseJson(text, "settings");
+    if (!j || !j->is_object()) return json::object();
+    return j.take();
 }
 
 const char* Env(const char* name) {
@@ -51,17 +52,17 @@ ServiceSettings ServiceSettings::Load(const std::string& settingsFolder, const s
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    json j = json::parse(buf.str(), nullptr, false);
-    if (j.is_discarded()) {
-        Debug::LogError("[Settings] " + service + ": " + s.filePath + " is not valid JSON; using defaults");
+    Result<json> j = ParseJson(buf.str(), s.filePath);
+    if (!j) {
+        Debug::LogError("[Settings] " + service + ": " + j.error() + "; using defaults");
         return s;
     }
-    if (!j.is_object()) {
+    if (!j->is_object()) {
         Debug::LogError("[Settings] " + service + ": " + s.filePath +
                         " does not hold a JSON object; using defaults");
         return s;
     }
-    s.text = j.dump();
+    s.text = j->dump();
     s.fileLoaded = true;
     return s;
 }
@@ -70,13 +71,14 @@ ServiceSettings ServiceSettings::FromText(const std::string& service, const std:
     ServiceSettings s;
     s.name = service;
     s.filePath = "<text>";
-    json j = json::parse(jsonText, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Debug::LogError("[Settings] " + service + ": settings text is not a JSON object; using defaults");
+    Result<json> j = ParseJson(jsonText, "settings text");
+    if (!j || !j->is_object()) {
+        Debug::LogError("[Settings] " + service + ": " +
+                        (j ? "settings text is not a JSON object" : j.error()) + "; using defaults");
         s.text = "{}";
         return s;
     }
-    s.text = j.dump();
+    s.text = j->dump();
     s.fileLoaded = true;
     return s;
 }

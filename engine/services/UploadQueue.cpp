@@ -10,11 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
 #include "engine/core/Debug.h"
+#include "engine/json/JsonParse.h"
 #include "engine/net/WebRequest.h"
 #include "engine/services/ServiceSettings.h"
 
@@ -159,11 +159,12 @@ void UploadQueue::Load() {
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         ++lines;
-        json j = json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
+        Result<json> parsed = ParseJson(line, filePath);
+        if (!parsed || !parsed->is_object()) {
             ++damaged;
             continue;
         }
+        json& j = *parsed;
         auto seq = j.find("seq");
         if (seq == j.end() || !seq->is_number_unsigned() || seq->get<std::uint64_t>() > kMaxSeq ||
             seq->get<std::uint64_t>() == 0) {

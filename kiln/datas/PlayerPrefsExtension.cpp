@@ -24,9 +24,8 @@ DateTime PlayerPrefsExtension::GetDateTime(const std::string& key, const DateTim
     const std::string text = engine::PlayerPrefs::GetString(key, "");
     if (text.empty()) return defaultValue;
     JsonDateTime stored;
-    std::string error;
-    if (!engine::JsonUtility::FromJsonOverwrite(text, stored, &error)) {
-        ReportDamaged(key, error);
+    if (engine::Status read = engine::JsonUtility::FromJsonOverwrite(text, stored); !read) {
+        ReportDamaged(key, read.error());
         return defaultValue;
     }
     DateTime result;

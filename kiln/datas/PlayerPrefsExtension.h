@@ -41,9 +41,8 @@ public:
         const std::string text = engine::PlayerPrefs::GetString(key, "");
         if (text.empty()) return defaultValue;
         T result{};
-        std::string error;
-        if (!engine::JsonUtility::FromJsonOverwrite(text, result, &error)) {
-            ReportDamaged(key, error);
+        if (engine::Status read = engine::JsonUtility::FromJsonOverwrite(text, result); !read) {
+            ReportDamaged(key, read.error());
             return defaultValue;
         }
         return result;

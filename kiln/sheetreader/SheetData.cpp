@@ -1,6 +1,6 @@
 #include "kiln/sheetreader/SheetData.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/JsonParse.h"
 
 namespace KilnExtension {
 
@@ -49,62 +49,54 @@ std::vector<std::string> SheetData::GetValues(const std::string& key) const {
     return result;
 }
 
-bool SheetData::FromJson(const std::string& text, SheetData& out, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "the answer is not JSON";
-        return false;
-    }
+engine::Result<SheetData> SheetData::FromJson(const std::string& text) {
+    engine::Result<nlohmann::json> parsed = engine::ParseJson(text, "the answer");
+    if (!parsed) return engine::Error{parsed.error()};
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
-        error = "the answer is not a JSON object";
-        return false;
+        return engine::Error{"the answer is not a JSON object"};
     }
-    SheetData parsed;
+    SheetData sheet;
     for (const char* name : {"range", "majorDimension"}) {
         auto it = doc.find(name);
         if (it == doc.end() || it->is_null()) continue;
         if (!it->is_string()) {
-            error = std::string("\"") + name + "\" is not a text";
-            return false;
+            return engine::Error{std::string("\"") + name + "\" is not a text"};
         }
-        (std::string(name) == "range" ? parsed.range : parsed.majorDimension) = it->get<std::string>();
+        (std::string(name) == "range" ? sheet.range : sheet.majorDimension) = it->get<std::string>();
     }
     auto rows = doc.find("values");
     if (rows != doc.end() && !rows->is_null()) {
         if (!rows->is_array()) {
-            error = "\"values\" is not a list of rows";
-            return false;
+            return engine::Error{"\"values\" is not a list of rows"};
         }
-        parsed.values.reserve(rows->size());
+        sheet.values.reserve(rows->size());
         for (std::size_t r = 0; r < rows->size(); ++r) {
             const nlohmann::json& row = (*rows)[r];
             if (!row.is_array()) {
-                error = "row " + std::to_string(r) + " of \"values\" is not a list of cells";
-                return false;
+                return engine::Error{"row " + std::to_string(r) + " of \"values\" is not a list of cells"};
             }
             std::vector<std::string> cells(row.size());
             for (std::size_t c = 0; c < row.size(); ++c) {
                 if (!CellText(row[c], cells[c])) {
-                    error = "cell " + std::to_string(c) + " of row " + std::to_string(r) + " is not a value";
-                    return false;
+                    return engine::Error{"cell " + std::to_string(c) + " of row " + std::to_string(r) +
+                                         " is not a value"};
                 }
             }
-            parsed.values.push_back(std::move(cells));
+            sheet.values.push_back(std::move(cells));
         }
     }
-    if (parsed.range.empty() && parsed.majorDimension.empty() && rows == doc.end()) {
+    if (sheet.range.empty() && sheet.majorDimension.empty() && rows == doc.end()) {
         // An error document ({"error": {...}}) or anything else that is no sheet at all.
         auto err = doc.find("error");
         if (err != doc.end() && err->is_object() && err->contains("message") &&
             (*err)["message"].is_string()) {
-            error = "the service answered with an error: " + (*err)["message"].get<std::string>();
-        } else {
-            error = "the answer holds no sheet (no \"range\", \"majorDimension\" or \"values\")";
+            return engine::Error{"the service answered with an error: " +
+                                 (*err)["message"].get<std::string>()};
         }
-        return false;
+        return engine::Error{"the answer holds no sheet (no \"range\", \"majorDimension\" or \"values\")"};
     }
-    out = std::move(parsed);
-    return true;
+    return sheet;
 }
 
 }  // namespace KilnExtension

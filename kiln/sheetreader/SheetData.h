@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace KilnExtension {
 
 class SheetData {
@@ -21,11 +23,11 @@ public:
     // cell is `key`, rows one after another. A 2-cell row is a single value, not a list.
     std::vector<std::string> GetValues(const std::string& key) const;
 
-    // Parses the service's JSON answer. False, with the reason in `error`, for text that is not
-    // JSON, not an object, or whose fields have the wrong shape; `out` is then left untouched.
+    // Parses the service's JSON answer. Fails for text that is not JSON (or past the parse
+    // limits), not an object, or whose fields have the wrong shape.
     // A missing "values" is an empty sheet (the service leaves it out for an empty range).
     // Number and boolean cells are taken as their text.
-    static bool FromJson(const std::string& text, SheetData& out, std::string& error);
+    static engine::Result<SheetData> FromJson(const std::string& text);
 };
 
 }  // namespace KilnExtension

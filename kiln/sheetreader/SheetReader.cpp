@@ -87,12 +87,12 @@ void SheetReader::ReadFromSheet(const std::string& apiKey, const std::string& sh
             LogError(what + "); the values are kept");
             return;
         }
-        SheetData sheet;
-        std::string error;
-        if (!SheetData::FromJson(req.downloadHandler().text(), sheet, error)) {
-            LogError("bad answer from " + shownLink + ": " + error + "; the values are kept");
+        engine::Result<SheetData> answer = SheetData::FromJson(req.downloadHandler().text());
+        if (!answer) {
+            LogError("bad answer from " + shownLink + ": " + answer.error() + "; the values are kept");
             return;
         }
+        const SheetData sheet = answer.take();
         const engine::Color valueColor(1, 235 / 255.0f, 4 / 255.0f);
         for (const auto& row : sheet.values) {
             if (row.size() >= 2) KilnLogger::Log("[Sheet value] " + row[0] + ": " + row[1], valueColor);

@@ -337,13 +337,12 @@ Rules ProjectRules(std::vector<std::string> gameOrder) {
          {"SDL.h", "SDL_*.h", "SDL2/**"},
          {"engine/audio/SdlAudioBackend.cpp", "engine/render/window/*.cpp",
           "engine/render/window/SdlConvert.h"}},
-        // The JSON entry point, the file formats that are JSON documents, and the tests that read them.
+        // The JSON entry point (engine/json), the readers of parsed values, the two clients that
+        // build their records as JSON, and the tests that read files.
         {"nlohmann/json",
          {"nlohmann/**"},
-         {"engine/assets/detail/**", "engine/storage/PrefsFormat.cpp", "engine/services/AnalyticsClient.cpp",
-          "engine/services/AttributionClient.cpp", "engine/services/RemoteConfigClient.cpp",
-          "engine/services/ServiceSettings.cpp", "engine/services/UploadQueue.cpp",
-          "api/ads/AdsRemoteSetting.cpp", "kiln/sheetreader/SheetData.cpp", "tests/**"}},
+         {"engine/json/**", "engine/assets/detail/**", "engine/storage/PrefsFormat.cpp",
+          "engine/services/AnalyticsClient.cpp", "engine/services/AttributionClient.cpp", "tests/**"}},
     };
     return r;
 }

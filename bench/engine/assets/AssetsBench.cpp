@@ -67,10 +67,9 @@ std::string FiveHundredObjects() {
 
 std::shared_ptr<Template> MakeTemplate() {
     TypeRegistry::Register<BenchPart>("BenchPart");
-    std::string error;
-    std::shared_ptr<Template> t = Template::Parse(FiveHundredObjects(), "Bench/Land", &error);
-    if (!t) Debug::LogError(error);
-    return t;
+    auto t = Template::Parse(FiveHundredObjects(), "Bench/Land");
+    if (!t) Debug::LogError(t.error());
+    return t ? t.take() : nullptr;
 }
 
 void BM_InstantiateTemplate500(benchmark::State& state) {
@@ -113,8 +112,7 @@ void BM_ParseTemplate500(benchmark::State& state) {
     TypeRegistry::Register<BenchPart>("BenchPart");
     const std::string text = FiveHundredObjects();
     for (auto _ : state) {
-        std::string error;
-        benchmark::DoNotOptimize(Template::Parse(text, "Bench/Land", &error));
+        benchmark::DoNotOptimize(Template::Parse(text, "Bench/Land"));
     }
 }
 BENCHMARK(BM_ParseTemplate500)->Unit(benchmark::kMillisecond);

@@ -17,18 +17,18 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/GameTypes.h"
 #include "game/data/ListWorldData.h"
 #include "game/gameplay/IslandManager.h"
 #include "game/ui/HomeGUI.h"
 #include "kiln/gui/NoInternetGUI.h"
-#include "tests/game/gameplay/RegisterGameTypes.h"
 
 namespace {
 
 // state.range(0): 1 parses the templates again for every load (nothing cached), 0 reuses them.
 void BM_WorldLoadPerLand(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
-    islandtest::RegisterEverything();
+    RegisterAllGameTypes();
     engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
     engine::PlayerPrefs::DeleteAll();
     engine::Loop loop;
@@ -70,7 +70,7 @@ BENCHMARK(BM_WorldLoadPerLand)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark:
 // save folder, so each save reaches its journal as in the game.
 void BM_GameSceneFrame(benchmark::State& state) {
     const bool homeOpen = state.range(0) != 0;
-    islandtest::RegisterEverything();
+    RegisterAllGameTypes();
     engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
     std::string saveDir = (std::filesystem::temp_directory_path() / "skyhop-frame-bench-XXXXXX").string();
     if (::mkdtemp(saveDir.data()) == nullptr || !engine::PlayerPrefs::Open(saveDir)) {

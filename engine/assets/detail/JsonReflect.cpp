@@ -12,32 +12,6 @@
 namespace engine::detail {
 namespace {
 
-// Finds where a parse failed: the DOM parser without exceptions only says that it failed.
-class ErrorLocator final : public nlohmann::json_sax<Json> {
-public:
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        message = ex.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        const std::size_t close = message.find("] ");
-        if (message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            message.erase(0, close + 2);
-        return false;
-    }
-};
-
 const char* const kVectorNames[] = {"x", "y", "z", "w"};
 const char* const kColorNames[] = {"r", "g", "b", "a"};
 
@@ -64,16 +38,6 @@ bool NumberValue(const Json& j, double& out) {
 }
 
 }  // namespace
-
-bool ParseJson(std::string_view text, Json& out, std::string& error) {
-    out = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (!out.is_discarded()) return true;
-    ErrorLocator locator;
-    Json::sax_parse(text.begin(), text.end(), &locator);
-    error = locator.message.empty() ? "not valid JSON" : "not valid JSON: " + locator.message;
-    out = nullptr;
-    return false;
-}
 
 std::string DumpJson(const Json& value, bool pretty) {
     // Replace invalid UTF-8 rather than throwing: names typed by players end up in records.

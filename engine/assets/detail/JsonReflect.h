@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/JsonParse.h"
 
 #include "engine/assets/Reflector.h"
 
@@ -16,8 +16,6 @@ namespace engine::detail {
 // Ordered, so records are written with their fields in declaration order.
 using Json = nlohmann::ordered_json;
 
-// Parses without exceptions; on failure null with a reason giving line and column.
-bool ParseJson(std::string_view text, Json& out, std::string& error);
 std::string DumpJson(const Json& value, bool pretty);
 // "a string", "an object", "null", ...
 std::string KindName(const Json& value);

@@ -22,13 +22,13 @@ struct LoadOptions {
         false;  // load every asset reference now and report the ones that fail (content check)
 };
 
-// A template by path, cached, without logging. `missing` tells a path with no file apart from a
-// file that failed (whose reason is in `error`, as "<file>: <pointer>: <reason>").
-std::shared_ptr<Template> LoadTemplateQuiet(std::string_view path, std::string& error, bool& missing);
+// A template by path, cached, without logging: null when no file has the path, the error
+// "<file>: <pointer>: <reason>" when the file failed.
+Result<std::shared_ptr<Template>> LoadTemplateQuiet(std::string_view path);
 
 // Parses a template document ({"template": {...}}) read from `path`.
-std::shared_ptr<Template> ParseTemplateDocument(const Json& document, const std::string& path,
-                                                const LoadOptions& options, std::string& error);
+Result<std::shared_ptr<Template>> ParseTemplateDocument(const Json& document, const std::string& path,
+                                                        const LoadOptions& options);
 
 // "<path>.json", as error lines name files.
 std::string FileLabel(std::string_view path);

@@ -7,9 +7,9 @@
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : std::string(SKYHOP_SOURCE_DIR) + "/content/Audio";
-    std::string error;
-    if (!engine::AudioSynth::WriteBuiltinClips(folder, 22050, error)) {
-        std::fprintf(stderr, "make_audio_clips: %s\n", error.c_str());
+    const engine::Status written = engine::AudioSynth::WriteBuiltinClips(folder, 22050);
+    if (!written) {
+        std::fprintf(stderr, "make_audio_clips: %s\n", written.error().c_str());
         return 1;
     }
     std::printf("make_audio_clips: wrote %zu clips to %s\n", engine::AudioSynth::BuiltinClipNames().size(),

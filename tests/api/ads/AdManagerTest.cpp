@@ -23,6 +23,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "kiln/datas/DateTime.h"
 #include "tests/api/ApiTestSupport.h"
+#include "tests/support/AdManagerMaker.h"
 
 using API::Ads::AdManager;
 using API::Ads::AdSavedSettings;
@@ -94,20 +95,6 @@ protected:
         engine::Services::Install(std::shared_ptr<engine::IAdNetwork>(sim));
     }
 
-    // An ad manager woken with the given editor values.
-    AdManager* Make(const std::function<void(AdManager&)>& edit = {}) {
-        auto* go = engine::GameObject::Create("Ad Manager");
-        go->SetActive(false);
-        auto* m = go->AddComponent<AdManager>();
-        auto& ids = m->AndroidConfigs.Applovin;
-        ids.InterID = "inter";
-        ids.RewardedID = "rv";
-        ids.BannerID = "banner";
-        ids.AppOpenAdsID = "aoa";
-        if (edit) edit(*m);
-        go->SetActive(true);
-        return m;
-    }
     // The first app-open ad takes the screen soon after the start: for tests of the other ads.
     static void WithoutAppOpen(AdManager& m) { m.RemoteSettings.IsShowAOA = false; }
     void Run(double seconds) { loop.Run(static_cast<int>(std::lround(seconds * 10)), 0.1f); }
@@ -120,7 +107,7 @@ protected:
 
 TEST_F(AdManagerTest, StartsTheSdkThenKeepsOneInterstitialAndOneVideoLoaded) {
     engine::LogCapture log;
-    AdManager* m = Make();
+    AdManager* m = testsupport::MakeAdManager();
     EXPECT_FALSE(m->IsAdsInited());
     Run(0.3);
     EXPECT_TRUE(m->IsAdsInited());
@@ -136,7 +123,7 @@ TEST_F(AdManagerTest, StartsTheSdkThenKeepsOneInterstitialAndOneVideoLoaded) {
 }
 
 TEST_F(AdManagerTest, InterstitialsArePacedOnRealTime) {
-    AdManager* m = Make(WithoutAppOpen);
+    AdManager* m = testsupport::MakeAdManager(WithoutAppOpen);
     Run(1.5);
     int finished = 0;
     auto finish = [&finished] { ++finished; };
@@ -194,7 +181,7 @@ TEST_F(AdManagerTest, ARewardedCallerIsAnsweredOnceWhateverTheOrderOfRewardAndCl
         loop.Reset();
         PlayerPrefs::DeleteAll();
         SetUp();
-        AdManager* m = Make(WithoutAppOpen);
+        AdManager* m = testsupport::MakeAdManager(WithoutAppOpen);
         Run(1.5);
         if (c.closeAt >= 0) sim->ScriptNextShow(AdFormat::Rewarded, {.CloseAtSeconds = c.closeAt});
         std::vector<bool> answers;
@@ -214,7 +201,7 @@ TEST_F(AdManagerTest, ARewardedCallerIsAnsweredOnceWhateverTheOrderOfRewardAndCl
 }
 
 TEST_F(AdManagerTest, ASecondRewardedRequestWhileAVideoShowsLeavesTheFirstCallersAnswer) {
-    AdManager* m = Make(WithoutAppOpen);
+    AdManager* m = testsupport::MakeAdManager(WithoutAppOpen);
     Run(1.5);
     std::vector<std::string> answers;
     m->ShowRewardedVideo(
@@ -234,7 +221,7 @@ TEST_F(AdManagerTest, ASecondRewardedRequestWhileAVideoShowsLeavesTheFirstCaller
 }
 
 TEST_F(AdManagerTest, AnEarnedGrantIsPaidThroughTheLedgerBeforeTheCallerHearsOfIt) {
-    AdManager* m = Make(WithoutAppOpen);
+    AdManager* m = testsupport::MakeAdManager(WithoutAppOpen);
     Run(1.5);
     API::Ads::RewardLedger::SetPayer("coins", [](const std::string& what, const std::string&) {
         PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins") + std::stoi(what));
@@ -261,7 +248,7 @@ TEST_F(AdManagerTest, InterstitialLoadFailuresBackOffOnGameTimeUpTo64Seconds) {
         failedAt.push_back(engine::Time::unscaledTime());
     };
     engine::LogCapture log;
-    AdManager* m = Make();
+    AdManager* m = testsupport::MakeAdManager();
     ASSERT_TRUE(loop.RunUntil([&] { return failedAt.size() == 1; }, 100, 0.1f));
     // The wait is on game time: 5 s of pause stretch the first one.
     engine::Time::SetTimeScale(0);
@@ -284,7 +271,7 @@ TEST_F(AdManagerTest, RewardedLoadFailuresRetryThreeTimesThenWaitForTheNextReque
     sim->RewardedEvents.OnAdLoadFailedEvent +=
         [&failures](const std::string&, const engine::AdError&) { ++failures; };
     engine::LogCapture log;
-    AdManager* m = Make();
+    AdManager* m = testsupport::MakeAdManager();
     Run(20);
     EXPECT_EQ(failures, 4);
     EXPECT_EQ(log.Count("[Ad Manager] Rewarded ad failed to load with error code: NoFill"), 4);
@@ -299,7 +286,7 @@ TEST_F(AdManagerTest, RewardedLoadFailuresRetryThreeTimesThenWaitForTheNextReque
 
 TEST_F(AdManagerTest, WithoutAnAdToShowCallersAreAnsweredAtOnceOrNextFrame) {
     // Before the SDK is ready.
-    AdManager* m = Make();
+    AdManager* m = testsupport::MakeAdManager();
     int finished = 0;
     std::vector<bool> answers;
     m->ShowFull("no_go_back", [&finished] { ++finished; });
@@ -327,7 +314,7 @@ TEST_F(AdManagerTest, WithoutAnAdToShowCallersAreAnsweredAtOnceOrNextFrame) {
 }
 
 TEST_F(AdManagerTest, DisplayFailuresAnswerInterstitialCallersButNotRewardedOnes) {
-    AdManager* m = Make();
+    AdManager* m = testsupport::MakeAdManager();
     Run(21);
     sim->ScriptNextShow(AdFormat::Interstitial, {.FailDisplay = true});
     sim->ScriptNextShow(AdFormat::Rewarded, {.FailDisplay = true});
@@ -355,6 +342,8 @@ TEST_F(AdManagerTest, DisplayFailuresAnswerInterstitialCallersButNotRewardedOnes
 
 TEST_F(AdManagerTest, RemoteAdSettingsInEveryShape) {
     const std::string saved45 = R"({"TimeBetweenShowFull":45})";
+    // Deep enough to overflow the stack of a recursive reader: refused at the parse, at every launch.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const struct {
         const char* name;
         std::string saved;  // "Settings" before the start
@@ -373,6 +362,10 @@ TEST_F(AdManagerTest, RemoteAdSettingsInEveryShape) {
         {"a field of the wrong type", "", R"({"TimeBetweenShowFull": "soon", "MaxClickFull": 5})", 20, 5,
          true, 1},
         {"damaged saved settings", "{broken", R"({"MaxClickFull": 2})", 20, 2, true, 1},
+        {"nested 100,000 deep from the network", "", deep, 25, 3, false, 1},
+        // Read at the start and again when the empty remote text sends the manager back to it.
+        {"nested 100,000 deep in the saved settings", deep, "", 25, 3, false, 2},
+        {"deep saved settings replaced by the network's", deep, R"({"MaxClickFull": 2})", 20, 2, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,7 +376,8 @@ TEST_F(AdManagerTest, RemoteAdSettingsInEveryShape) {
         client->SetDefaultsAsync({{"test_android", c.remote}});
         engine::Services::Install(std::shared_ptr<engine::IRemoteConfigClient>(client));
         engine::LogCapture log;
-        AdManager* m = Make([](AdManager& a) { a.RemoteSettings.TimeBetweenShowFull = 25; });
+        AdManager* m =
+            testsupport::MakeAdManager([](AdManager& a) { a.RemoteSettings.TimeBetweenShowFull = 25; });
         Run(1);
         EXPECT_FALSE(m->SettingComplete());
         RemoteConfigManager::OnFetchComplete.Invoke();
@@ -418,7 +412,7 @@ TEST_F(AdManagerTest, TheRemoteConfigurationCarriesTheAdSettingsFromTheServer) {
 
     engine::LogCapture log;
     auto* remote = engine::GameObject::Create("Remote Config Manager")->AddComponent<RemoteConfigManager>();
-    AdManager* m = Make();
+    AdManager* m = testsupport::MakeAdManager();
     EXPECT_EQ(m->RemoteSettings.TimeBetweenShowFull, 40) << "the saved settings until the fetch";
     ASSERT_TRUE(api_test::StepUntil(loop, [&] { return m->SettingComplete(); }));
     EXPECT_TRUE(remote->IsFetchedDatas());
@@ -458,7 +452,7 @@ TEST_F(AdManagerTest, TheFirstAppOpenAdIsShownOrGivenUpWithinTheStartLimit) {
         sim->settings().LoadLatencyMinSeconds = sim->settings().LoadLatencyMaxSeconds = c.loadSeconds;
         engine::Time::SetTimeScale(c.timeScale);
         engine::LogCapture log;
-        AdManager* m = Make(c.edit);
+        AdManager* m = testsupport::MakeAdManager(c.edit);
         float overAt = -1;
         for (int frame = 0; frame < 200; ++frame) {
             loop.Step(0.1f);
@@ -482,7 +476,7 @@ TEST_F(AdManagerTest, TheFirstAppOpenAdIsShownOrGivenUpWithinTheStartLimit) {
 
 TEST_F(AdManagerTest, TheVeryFirstStartSkipsTheAppOpenAdWhenSoConfigured) {
     auto skipFirst = [](AdManager& a) { a.RemoteSettings.SkipAOAInFirstTimeLogin = true; };
-    AdManager* m = Make(skipFirst);
+    AdManager* m = testsupport::MakeAdManager(skipFirst);
     Run(15);
     EXPECT_EQ(Take(), std::vector<std::string>{"initialised"});
     EXPECT_TRUE(AdSavedSettings::IsSkippedAOA());
@@ -490,7 +484,7 @@ TEST_F(AdManagerTest, TheVeryFirstStartSkipsTheAppOpenAdWhenSoConfigured) {
     EXPECT_TRUE(m->IsAppOpenReady());
 
     Restart();
-    m = Make(skipFirst);
+    m = testsupport::MakeAdManager(skipFirst);
     Run(1.5);
     EXPECT_EQ(Take(),
               (std::vector<std::string>{"initialised", "call aoa first_open has", "shown aoa first_open"}));
@@ -503,7 +497,7 @@ TEST_F(AdManagerTest, TheVeryFirstStartSkipsTheAppOpenAdWhenSoConfigured) {
 TEST_F(AdManagerTest, AppOpenFailuresLoadAgainAtOnce) {
     sim->FailNextLoads(AdFormat::AppOpen, 3);
     engine::LogCapture log;
-    AdManager* m = Make();
+    AdManager* m = testsupport::MakeAdManager();
     Run(3);
     EXPECT_EQ(log.Count("[Ad Manager] LoadAOAFailed: NoFill AppLovin: NoFill - No fill"), 3);
     EXPECT_EQ(Take().back(), "shown aoa first_open") << "four loads of 0.5 s still beat the limit";
@@ -513,7 +507,7 @@ TEST_F(AdManagerTest, AppOpenFailuresLoadAgainAtOnce) {
     // A display failure loads again; the first ad stays undecided, so loading runs its full time.
     Restart();
     sim->ScriptNextShow(AdFormat::AppOpen, {.FailDisplay = true});
-    m = Make();
+    m = testsupport::MakeAdManager();
     Run(15);
     EXPECT_EQ(log.Count("[Ad Manager] ShowAOAFailed"), 1);
     EXPECT_TRUE(m->IsAppOpenReady());
@@ -525,7 +519,7 @@ TEST_F(AdManagerTest, TheBannerIsHiddenForTheRunOnceItsClicksAreUsedUp) {
     AdManager::OnApplovinAdsRevenuePaid +=
         [&bannerRevenue](const engine::AdInfo& info) { bannerRevenue += info.AdFormat == "BANNER"; };
     engine::LogCapture log;
-    AdManager* m = Make(WithoutAppOpen);
+    AdManager* m = testsupport::MakeAdManager(WithoutAppOpen);
     // The loading screen may end before the SDK is ready: the banner shows once it is made.
     m->ShowBanner();
     Run(1.5);
@@ -618,7 +612,7 @@ TEST_F(AdManagerTest, BannerSettingsAndEarlyRequests) {
         loop.Reset();
         SetUp();
         engine::LogCapture log;
-        AdManager* m = Make([&c](AdManager& a) {
+        AdManager* m = testsupport::MakeAdManager([&c](AdManager& a) {
             WithoutAppOpen(a);
             if (c.edit) c.edit(a);
         });
@@ -702,7 +696,7 @@ TEST_F(AdManagerTest, TheResumeAdIsPacedAndSkippedAfterTheGameWasLeftForAnAd) {
             AdSavedSettings::SetLastTimeRefocusShow(now.AddSeconds(-c.lastResumeAdAgo));
         if (c.noAdLoaded) sim->FailNextLoads(AdFormat::AppOpen, 1000);
         // The first start skips its app-open ad, so nothing but the case has taken the player away.
-        AdManager* m = Make([&c](AdManager& a) {
+        AdManager* m = testsupport::MakeAdManager([&c](AdManager& a) {
             a.RemoteSettings.SkipAOAInFirstTimeLogin = true;
             if (c.edit) c.edit(a);
         });

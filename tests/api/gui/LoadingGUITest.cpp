@@ -30,6 +30,7 @@
 #include "kiln/common/RegisterKilnCommonTypes.h"
 #include "kiln/gui/GUIController.h"
 #include "kiln/gui/RegisterKilnGuiTypes.h"
+#include "tests/support/AdManagerMaker.h"
 
 namespace {
 
@@ -81,20 +82,6 @@ protected:
         RemoteConfigManager::AdSettingsDefault = nullptr;
         engine::Resources::ClearCache();
         engine::PlayerPrefs::DeleteAll();
-    }
-
-    AdManager* MakeAds(const std::function<void(AdManager&)>& edit) {
-        auto* go = engine::GameObject::Create("Ad Manager");
-        go->SetActive(false);
-        auto* m = go->AddComponent<AdManager>();
-        auto& ids = m->AndroidConfigs.Applovin;
-        ids.InterID = "inter";
-        ids.RewardedID = "rv";
-        ids.BannerID = "banner";
-        ids.AppOpenAdsID = "aoa";
-        if (edit) edit(*m);
-        go->SetActive(true);
-        return m;
     }
 
     // Opens the screen as the application manager does and runs `seconds` of frames.
@@ -156,7 +143,7 @@ TEST_F(LoadingGUITest, TheBarIsFullWhenTheFirstAppOpenAdAndTheConfigurationAreSe
         engine::LogCapture log;
         if (c.appOpenFails) sim->FailNextLoads(engine::AdFormat::AppOpen, 1000);
         engine::Time::SetTimeScale(c.timeScale);
-        if (c.withAds) MakeAds(c.edit);
+        if (c.withAds) testsupport::MakeAdManager(c.edit);
         RemoteConfigManager* remote = nullptr;
         if (c.fetchAt >= 0) {
             auto* go = engine::GameObject::Create("Remote Config Manager");
@@ -194,7 +181,7 @@ TEST_F(LoadingGUITest, TheBarIsFullWhenTheFirstAppOpenAdAndTheConfigurationAreSe
 }
 
 TEST_F(LoadingGUITest, TheScreenWaitsForTheWorldAtFullBar) {
-    MakeAds({});
+    testsupport::MakeAdManager({});
     engine::LogCapture log;
     LoadingGUI* gui = GUIController::Ins()->Open<LoadingGUI>();
     ASSERT_NE(gui, nullptr);
@@ -225,7 +212,7 @@ TEST_F(LoadingGUITest, AnAdEndingAsTheLongFillEndsEndsTheScreenOnce) {
         SetUp();
         sim->settings().AppOpenLengthSeconds = length;
         engine::LogCapture log;
-        MakeAds({});
+        testsupport::MakeAdManager({});
         LoadingGUI* gui = GUIController::Ins()->Open<LoadingGUI>();
         ASSERT_NE(gui, nullptr);
         Outcome o = Run(gui, 14, [] { return true; });

@@ -75,11 +75,14 @@ TEST(JsonUtilityTest, EveryFieldKindRoundTripsExactlyInCompactAndPrettyForms) {
     const Everything original = Filled();
     for (bool pretty : {false, true}) {
         const std::string json = JsonUtility::ToJson(original, pretty);
-        std::string error;
         Everything back;
-        ASSERT_TRUE(JsonUtility::FromJsonOverwrite(json, back, &error)) << error << "\n" << json;
+        const Status read = JsonUtility::FromJsonOverwrite(json, back);
+        ASSERT_TRUE(read) << read.error() << "\n" << json;
         ExpectSame(original, back);
-        ExpectSame(original, JsonUtility::FromJson<Everything>(json));
+        const Result<Everything> made = JsonUtility::FromJson<Everything>(json);
+        ASSERT_TRUE(made) << made.error();
+        EXPECT_TRUE(made.warnings().empty());
+        ExpectSame(original, *made);
     }
 }
 
@@ -99,9 +102,8 @@ TEST(JsonUtilityTest, WritesFieldsByNameInDeclarationOrderWithShortFloats) {
 
 TEST(JsonUtilityTest, MissingFieldsKeepTheirValuesAndUnknownKeysAreIgnored) {
     Everything e = Filled();
-    std::string error;
-    ASSERT_TRUE(JsonUtility::FromJsonOverwrite(R"({"i": 7, "inner": {"s": "new"}, "gone": [1]})", e, &error))
-        << error;
+    const Status read = JsonUtility::FromJsonOverwrite(R"({"i": 7, "inner": {"s": "new"}, "gone": [1]})", e);
+    ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(e.i, 7);
     EXPECT_EQ(e.inner.a, 9) << "a nested record is overwritten field by field";
     EXPECT_EQ(e.inner.s, "new");
@@ -145,9 +147,13 @@ TEST(JsonUtilityTest, WrongTypesReportThePlaceAndKeepTheField) {
         Everything e = Filled();
         std::string text = std::string(c.json).insert(1, R"("text": "read", )");
         if (std::string(c.json).find("\"text\"") != std::string::npos) text = c.json;
-        std::string error;
-        EXPECT_FALSE(JsonUtility::FromJsonOverwrite(text, e, &error));
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        const Status read = JsonUtility::FromJsonOverwrite(text, e);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.error().rfind(c.error, 0), 0u) << read.error();
+        const Result<Everything> made = JsonUtility::FromJson<Everything>(text);
+        ASSERT_TRUE(made) << "a field that does not read is a warning of a record made from the text";
+        ASSERT_EQ(made.warnings().size(), 1u);
+        EXPECT_EQ(made.warnings()[0], read.error());
         Everything expected = Filled();
         if (text != c.json) expected.text = "read";
         ExpectSame(expected, e);
@@ -159,25 +165,26 @@ TEST(JsonUtilityTest, GarbageAndNonObjectTextChangeNothing) {
     for (const char* input : inputs) {
         SCOPED_TRACE(input);
         Everything e = Filled();
-        std::string error;
-        EXPECT_FALSE(JsonUtility::FromJsonOverwrite(input, e, &error));
-        EXPECT_FALSE(error.empty());
+        const Status read = JsonUtility::FromJsonOverwrite(input, e);
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(read.error().empty());
         ExpectSame(Filled(), e);
+        EXPECT_FALSE(JsonUtility::FromJson<Everything>(input));
     }
-    std::string error;
     Everything e;
-    JsonUtility::FromJsonOverwrite("{\"i\": 1,\n \"b\": tru}", e, &error);
-    EXPECT_NE(error.find("line 2"), std::string::npos) << "a parse error says where: " << error;
+    const Status read = JsonUtility::FromJsonOverwrite("{\"i\": 1,\n \"b\": tru}", e, "Settings");
+    EXPECT_EQ(read.error().rfind("Settings: not valid JSON", 0), 0u)
+        << "the line names the source: " << read.error();
+    EXPECT_NE(read.error().find("line 2"), std::string::npos) << "a parse error says where: " << read.error();
 }
 
 TEST(JsonUtilityTest, ContentFormsOfVectorsRotationsColoursAndCustomFields) {
     Everything e;
-    std::string error;
-    ASSERT_TRUE(JsonUtility::FromJsonOverwrite(
+    Status read = JsonUtility::FromJsonOverwrite(
         R"({"v3": [1, 2, 3], "v2": {"y": 5}, "q": [0, 90, 0], "c": "#FF000080", "mask": ["Default", "Water"],
             "mood": 2, "f": 3, "small": 3.0})",
-        e, &error))
-        << error;
+        e);
+    ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(e.v3, Vector3(1, 2, 3));
     EXPECT_EQ(e.v2, Vector2(0, 5)) << "components not given keep their values";
     const Quaternion yaw = Quaternion::Euler(0, 90, 0);
@@ -191,9 +198,8 @@ TEST(JsonUtilityTest, ContentFormsOfVectorsRotationsColoursAndCustomFields) {
     EXPECT_EQ(e.f, 3.0f);
     EXPECT_EQ(e.small, 3);
 
-    ASSERT_TRUE(JsonUtility::FromJsonOverwrite(R"({"q": {"euler": [30, 0, 0]}, "c": [1, 0.5, 0], "mask": 4})",
-                                               e, &error))
-        << error;
+    read = JsonUtility::FromJsonOverwrite(R"({"q": {"euler": [30, 0, 0]}, "c": [1, 0.5, 0], "mask": 4})", e);
+    ASSERT_TRUE(read) << read.error();
     EXPECT_FLOAT_EQ(e.q.x, Quaternion::Euler(30, 0, 0).x);
     EXPECT_EQ(e.c.a, 1.0f) << "an RGB list is opaque";
     EXPECT_EQ(e.mask.value, 4);
@@ -206,8 +212,8 @@ TEST(JsonUtilityTest, NonFiniteNumbersAndBadTextDoNotBreakWriting) {
     e.text = "bad \xff\xfe utf-8";
     const std::string json = JsonUtility::ToJson(e);
     Everything back;
-    std::string error;
-    ASSERT_TRUE(JsonUtility::FromJsonOverwrite(json, back, &error)) << error;
+    const Status read = JsonUtility::FromJsonOverwrite(json, back);
+    ASSERT_TRUE(read) << read.error();
     EXPECT_TRUE(std::isinf(back.f));
     EXPECT_TRUE(std::isnan(back.d));
     EXPECT_EQ(back.text.rfind("bad ", 0), 0u);

@@ -1,10 +1,15 @@
 // Resources: data assets by path, the cache and its unloading, background loads, loaders for
 // other kinds, and malformed content (one error line with file and place, a null result).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/assets/JsonUtility.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
@@ -205,12 +210,9 @@ public:
 TEST_F(ResourcesTest, RegisteredLoadersServeTheirKindThroughTheCache) {
     int calls = 0;
     Resources::RegisterLoader<TextAsset>(
-        "txt", [&calls](const std::string& file, std::string& error) -> std::shared_ptr<TextAsset> {
+        "txt", [&calls](const std::string& file) -> Result<std::shared_ptr<TextAsset>> {
             ++calls;
-            if (file.find("Broken") != std::string::npos) {
-                error = "unreadable text";
-                return nullptr;
-            }
+            if (file.find("Broken") != std::string::npos) return Error{"unreadable text"};
             auto t = std::make_shared<TextAsset>();
             t->text = file.substr(file.rfind('/') + 1);
             return t;
@@ -229,29 +231,89 @@ TEST_F(ResourcesTest, RegisteredLoadersServeTheirKindThroughTheCache) {
 }
 
 TEST_F(ResourcesTest, ValidateReportsWithoutLoggingAndChecksReferencedClasses) {
-    std::vector<std::string> errors;
     LogCapture log;
-    EXPECT_TRUE(Resources::Validate("Datas/Shop", errors));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(Resources::Validate("Datas/Shop"));
     // Loads fine (references resolve lazily), but the content check resolves them.
     EXPECT_TRUE(Resources::Load<TestCatalogue>("Datas/PointsAtCatalogue"));
-    EXPECT_FALSE(Resources::Validate("Datas/PointsAtCatalogue", errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Datas/PointsAtCatalogue.json: /fields/Datas/0: \"Datas/Shop\" does not load"),
-              std::string::npos)
-        << errors[0];
-    errors.clear();
-    EXPECT_FALSE(Resources::Validate("Bad/UnknownField", errors));
-    EXPECT_EQ(errors.size(), 1u);
+    Status check = Resources::Validate("Datas/PointsAtCatalogue");
+    ASSERT_FALSE(check);
+    EXPECT_TRUE(check.warnings().empty()) << ::testing::PrintToString(check.warnings());
+    EXPECT_NE(
+        check.error().find("Datas/PointsAtCatalogue.json: /fields/Datas/0: \"Datas/Shop\" does not load"),
+        std::string::npos)
+        << check.error();
+    check = Resources::Validate("Bad/UnknownField");
+    EXPECT_FALSE(check);
+    EXPECT_TRUE(check.warnings().empty());
+    EXPECT_EQ(Resources::Validate("Bad/Nothing").error(), "Bad/Nothing: no such asset");
     EXPECT_TRUE(log.Texts(LogType::Error).empty()) << "the check reports; it does not log";
 
-    errors.clear();
-    const int files = Resources::ValidateAll("", errors);
-    EXPECT_GE(files, 20);
+    const Result<int> sound = Resources::ValidateAll("Texts");
+    ASSERT_TRUE(sound) << sound.error();
+    EXPECT_EQ(*sound, 0) << "no .json file there";
+    const Result<int> datas = Resources::ValidateAll("Prefabs");
+    ASSERT_TRUE(datas) << datas.error();
+    EXPECT_GE(*datas, 2);
+    const Result<int> all = Resources::ValidateAll("");
+    ASSERT_FALSE(all);
+    std::vector<std::string> errors{all.error()};
+    errors.insert(errors.end(), all.warnings().begin(), all.warnings().end());
     int badFiles = 0;
     for (const std::string& e : errors) badFiles += e.rfind("Bad/", 0) == 0 ? 1 : 0;
     EXPECT_EQ(badFiles, 13) << ::testing::PrintToString(errors);
     EXPECT_EQ(errors.size(), 14u) << ::testing::PrintToString(errors);
+}
+
+// Text nested 100,000 deep would overflow the stack of the recursive copy, dump and compare of
+// parsed values; every way a JSON text reaches the assets layer refuses it with one line instead.
+TEST_F(ResourcesTest, TextNestedPastTheLimitIsOneLineOnEveryPath) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("skyhop-deep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Deep");
+    std::ofstream(root / "Deep/Asset.json")
+        << R"({"class": "TestCatalogue", "fields": {"ID": )" << deep << "}}";
+    std::ofstream(root / "Deep/Template.json") << R"({"template": {"name": )" << deep << "}}";
+    Resources::SetRoot(root.string());
+
+    struct Source {
+        const char* name;
+        std::function<std::string()> read;  // the error line(s) the path gives
+    };
+    const Source sources[] = {
+        {"a record (the preferences store's values, settings strings)",
+         [&] {
+             TestCatalogue record;
+             return JsonUtility::FromJsonOverwrite("{\"ID\": " + deep + "}", record, "record").error();
+         }},
+        {"template text", [&] { return Template::Parse(deep, "Inline").error(); }},
+        {"a data asset file",
+         [] {
+             LogCapture log;
+             EXPECT_FALSE(Resources::Load<TestCatalogue>("Deep/Asset"));
+             return ::testing::PrintToString(log.Texts(LogType::Error));
+         }},
+        {"a template file",
+         [] {
+             LogCapture log;
+             EXPECT_FALSE(Resources::LoadTemplate("Deep/Template"));
+             return ::testing::PrintToString(log.Texts(LogType::Error));
+         }},
+        {"the content check", [] { return Resources::Validate("Deep/Asset").error(); }},
+        {"the content check of a folder",
+         [] {
+             const Result<int> all = Resources::ValidateAll("Deep");
+             EXPECT_EQ(all.warnings().size(), 1u);
+             return all.error() + "|" + (all.warnings().empty() ? "" : all.warnings()[0]);
+         }},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        const std::string lines = source.read();
+        EXPECT_NE(lines.find("not read: nested deeper than 256 levels"), std::string::npos) << lines;
+    }
+    Resources::SetRoot(FixturesDir());
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -248,20 +248,18 @@ TEST_F(TemplateTest, TheSceneBuilderMakesTheSceneFromItsFile) {
 }
 
 TEST_F(TemplateTest, ParseReportsThePlaceAndTheRegistryListsClasses) {
-    std::string error;
-    EXPECT_FALSE(Template::Parse(R"({"template": {"children": [{"name": 5}]}})", "Inline", &error));
-    EXPECT_EQ(error, "Inline.json: /template/children/0/name: expected a string, got a number");
-    EXPECT_FALSE(
-        Template::Parse(R"({"template": {"components": [{"class": "AbstractPart"}]}})", "Inline", &error));
-    EXPECT_EQ(error,
-              "Inline.json: /template/components/0/class: the class \"AbstractPart\" cannot be created (it "
-              "is abstract)");
-    EXPECT_FALSE(
-        Template::Parse(R"({"template": {"components": [{"class": "TestItem"}]}})", "Inline", &error));
-    EXPECT_EQ(error, "Inline.json: /template/components/0/class: \"TestItem\" is not a component class");
-    auto t = Template::Parse(R"({"template": {"name": "Solo", "components": [{"class": "Spinner"}]}})",
-                             "Inline", &error);
-    ASSERT_TRUE(t);
+    EXPECT_EQ(Template::Parse(R"({"template": {"children": [{"name": 5}]}})", "Inline").error(),
+              "Inline.json: /template/children/0/name: expected a string, got a number");
+    EXPECT_EQ(
+        Template::Parse(R"({"template": {"components": [{"class": "AbstractPart"}]}})", "Inline").error(),
+        "Inline.json: /template/components/0/class: the class \"AbstractPart\" cannot be created (it "
+        "is abstract)");
+    EXPECT_EQ(Template::Parse(R"({"template": {"components": [{"class": "TestItem"}]}})", "Inline").error(),
+              "Inline.json: /template/components/0/class: \"TestItem\" is not a component class");
+    auto parsed =
+        Template::Parse(R"({"template": {"name": "Solo", "components": [{"class": "Spinner"}]}})", "Inline");
+    ASSERT_TRUE(parsed) << parsed.error();
+    std::shared_ptr<Template> t = parsed.take();
     EXPECT_EQ(t->root().components.size(), 1u);
 
     EXPECT_THAT(TypeRegistry::NamesDerivedFrom<IScored>(), ElementsAre("Probe"));

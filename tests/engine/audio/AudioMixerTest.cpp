@@ -149,11 +149,10 @@ TEST_F(AudioTest, BadMixerContentIsReportedAndRoutesIntoTheRoot) {
 
 TEST_F(AudioTest, SourceFieldsReadTheOutputGroupByMixerPath) {
     AudioSource* src = Source(nullptr);
-    std::string error;
-    EXPECT_TRUE(JsonUtility::FromJsonOverwrite(
+    Status read = JsonUtility::FromJsonOverwrite(
         R"({"clip": "Audio/Jump", "outputAudioMixerGroup": "Audio/MainMixer:Sfx", "volume": 2, "loop": true})",
-        *src, &error))
-        << error;
+        *src);
+    EXPECT_TRUE(read) << read.error();
     ASSERT_TRUE(src->clip());
     EXPECT_EQ(src->clip()->name(), "Jump");
     ASSERT_TRUE(src->outputAudioMixerGroup());
@@ -164,9 +163,9 @@ TEST_F(AudioTest, SourceFieldsReadTheOutputGroupByMixerPath) {
                   std::string::npos,
               true);
 
-    EXPECT_FALSE(
-        JsonUtility::FromJsonOverwrite(R"({"outputAudioMixerGroup": "Audio/MainMixer:Nope"})", *src, &error));
-    EXPECT_NE(error.find("has no group"), std::string::npos);
+    read = JsonUtility::FromJsonOverwrite(R"({"outputAudioMixerGroup": "Audio/MainMixer:Nope"})", *src);
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.error().find("has no group"), std::string::npos);
     EXPECT_EQ(src->outputAudioMixerGroup()->name(), "Sfx");  // unchanged
 }
 

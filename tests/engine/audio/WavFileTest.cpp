@@ -95,9 +95,9 @@ TEST(WavFileTest, DecodesEverySupportedSampleFormat) {
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WavData wav;
-        std::string error;
-        ASSERT_TRUE(WavFile::Parse(c.file.data(), c.file.size(), wav, error)) << error;
+        const Result<WavData> read = WavFile::Parse(c.file.data(), c.file.size());
+        ASSERT_TRUE(read) << read.error();
+        const WavData& wav = *read;
         EXPECT_EQ(wav.channels, c.channels);
         EXPECT_EQ(wav.bitsPerSample, c.bits);
         ASSERT_EQ(wav.samples.size(), c.samples.size());
@@ -130,11 +130,9 @@ TEST(WavFileTest, RefusesDamagedFilesWithAReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WavData wav;
-        std::string error;
-        EXPECT_FALSE(WavFile::Parse(c.file.data(), c.file.size(), wav, error));
-        EXPECT_EQ(error, c.reason);
-        EXPECT_TRUE(wav.samples.empty());
+        const Result<WavData> read = WavFile::Parse(c.file.data(), c.file.size());
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.error(), c.reason);
     }
 }
 
@@ -142,14 +140,12 @@ TEST(WavFileTest, EveryTruncationOfAFileFailsCleanly) {
     const Bytes full = Wav(1, 2, 22050, 16, Le16({1, 2, 3, 4, 5, 6}), true, true);
     for (std::size_t n = 0; n < full.size(); ++n) {
         const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
-        WavData wav;
-        std::string error;
-        EXPECT_FALSE(WavFile::Parse(cut.data(), cut.size(), wav, error)) << n;
-        EXPECT_FALSE(error.empty()) << n;
+        const Result<WavData> read = WavFile::Parse(cut.data(), cut.size());
+        EXPECT_FALSE(read) << n;
+        EXPECT_FALSE(read.error().empty()) << n;
     }
-    WavData wav;
-    std::string error;
-    EXPECT_TRUE(WavFile::Parse(full.data(), full.size(), wav, error)) << error;
+    const Result<WavData> whole = WavFile::Parse(full.data(), full.size());
+    EXPECT_TRUE(whole) << whole.error();
 }
 
 TEST(WavFileTest, EncodeThenParseKeepsTheSamples) {
@@ -157,9 +153,9 @@ TEST(WavFileTest, EncodeThenParseKeepsTheSamples) {
     for (int bits : {8, 16}) {
         SCOPED_TRACE(bits);
         const Bytes file = WavFile::Encode(samples, 2, 22050, bits);
-        WavData wav;
-        std::string error;
-        ASSERT_TRUE(WavFile::Parse(file.data(), file.size(), wav, error)) << error;
+        const Result<WavData> read = WavFile::Parse(file.data(), file.size());
+        ASSERT_TRUE(read) << read.error();
+        const WavData& wav = *read;
         EXPECT_EQ(wav.channels, 2);
         EXPECT_EQ(wav.frequency, 22050);
         ASSERT_EQ(wav.samples.size(), samples.size());

@@ -34,9 +34,9 @@ TEST_F(ContentTest, TemplatesAuthorBodiesAndCollidersWithTheirFields) {
           {"name": "Handle", "localPosition": [0, 1, 0], "components": [
             {"class": "CapsuleCollider", "fields": {"radius": 0.1, "height": 1, "direction": 0}}]}
         ]}})";
-    std::string error;
-    std::shared_ptr<Template> crate = Template::Parse(text, "Props/Crate", &error);
-    ASSERT_TRUE(crate) << error;
+    auto parsed = Template::Parse(text, "Props/Crate");
+    ASSERT_TRUE(parsed) << parsed.error();
+    std::shared_ptr<Template> crate = parsed.take();
     GameObject* copy = Instantiate(crate);
     auto* rb = copy->GetComponent<Rigidbody>();
     ASSERT_NE(rb, nullptr);
@@ -59,8 +59,9 @@ TEST_F(ContentTest, TemplatesAuthorBodiesAndCollidersWithTheirFields) {
     // A bad value fails the load with the place, never a crash.
     const char* bad = R"({"template": {"components": [
         {"class": "CapsuleCollider", "fields": {"direction": 4}}]}})";
-    EXPECT_FALSE(Template::Parse(bad, "Props/Bad", &error));
-    EXPECT_NE(error.find("direction"), std::string::npos) << error;
+    const auto failed = Template::Parse(bad, "Props/Bad");
+    EXPECT_FALSE(failed);
+    EXPECT_NE(failed.error().find("direction"), std::string::npos) << failed.error();
 }
 
 }  // namespace

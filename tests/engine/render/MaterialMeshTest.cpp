@@ -141,9 +141,9 @@ TEST_F(RenderAssetTest, BadContentFailsWithOneLine) {
     EXPECT_EQ(Resources::Load<Texture2D>("Textures/Broken"), nullptr);
     EXPECT_EQ(log.Count("not a PNG file"), 1);
 
-    std::string error;
-    EXPECT_EQ(Texture2D::LoadPng("/nonexistent/file.png", error), nullptr);
-    EXPECT_FALSE(error.empty());
+    const auto missing = Texture2D::LoadPng("/nonexistent/file.png");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "cannot open the file");
 }
 
 TEST_F(RenderAssetTest, PrimitiveMeshesHaveTheEnginesSizes) {

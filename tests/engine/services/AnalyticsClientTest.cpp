@@ -97,11 +97,14 @@ TEST_F(AnalyticsClientTest, ADamagedLineIsSkippedWithOneWarningAndTheRestKept) {
     }
     {
         std::ofstream out(Folder() + "/events.jsonl", std::ios::app);
-        out << "{\"seq\":3,\"name\":\"cut off by a cra";  // a torn last write
+        // A line past the nesting limit (one of the lines the upload batches dump), then a torn
+        // last write.
+        out << "{\"seq\":3,\"deep\":" << std::string(100000, '[') << std::string(100000, ']') << "}\n";
+        out << "{\"seq\":4,\"name\":\"cut off by a cra";
     }
     LogCapture log;
     AnalyticsClient c(Settings(false), Folder());
-    EXPECT_EQ(log.Count("damaged", LogType::Warning), 1);
+    EXPECT_EQ(log.Count("Skipped 2 damaged line(s)", LogType::Warning), 1);
     auto records = Parsed(c.uploadQueue().Records());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1]["name"], "b");

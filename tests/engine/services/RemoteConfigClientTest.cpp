@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Loop.h"
 #include "engine/net/WebRequest.h"
 #include "tests/engine/services/ServiceTestSupport.h"
 
@@ -142,7 +143,14 @@ TEST_F(RemoteConfigClientTest, AFailedFetchChangesNothingAndSaysWhyInOneLine) {
         const char* why;
         FetchFailureReason reason;
     };
+    // A value nested this deep would overflow the stack of the value dump behind every value.
+    const std::string deep = "{\"k\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     const Case cases[] = {
+        {"nested 100,000 deep",
+         {200, deep, 0},
+         5,
+         "nested deeper than 256 levels",
+         FetchFailureReason::Invalid},
         {"garbage", {200, "not json {", 0}, 5, "not valid JSON", FetchFailureReason::Invalid},
         {"empty body", {200, "", 0}, 5, "empty response", FetchFailureReason::Invalid},
         {"array", {200, "[1,2]", 0}, 5, "an array", FetchFailureReason::Invalid},
@@ -212,6 +220,24 @@ TEST_F(RemoteConfigClientTest, CacheLifetimeSparesTheServerAndConcurrentFetchesS
     EXPECT_EQ(server.RequestCount(), 1u);
     ASSERT_TRUE(Await(client->FetchAsync(0)));
     EXPECT_EQ(server.RequestCount(), 2u);
+}
+
+TEST_F(RemoteConfigClientTest, CacheLifetimeRunsOnTheLoopsClock) {
+    Loop loop;  // a manual clock: real time moves only when the test says
+    auto client = MakeClient();
+    ASSERT_TRUE(Await(client->FetchAsync(0)));
+    ASSERT_EQ(server.RequestCount(), 1u);
+    loop.AdvanceRealTime(59.5f);
+    ASSERT_TRUE(Await(client->FetchAsync(60)));
+    EXPECT_EQ(server.RequestCount(), 1u) << "half a second short of the lifetime: still fresh";
+    loop.AdvanceRealTime(0.5f);
+    ASSERT_TRUE(Await(client->FetchAsync(60)));
+    EXPECT_EQ(server.RequestCount(), 2u) << "at the lifetime the cache is stale";
+    loop.AdvanceRealTime(30);
+    ASSERT_TRUE(Await(client->FetchAsync(60)));
+    EXPECT_EQ(server.RequestCount(), 2u) << "the lifetime counts from the latest success";
+    ASSERT_TRUE(Await(client->FetchAsync(20)));
+    EXPECT_EQ(server.RequestCount(), 3u) << "a shorter lifetime asked for later applies";
 }
 
 TEST_F(RemoteConfigClientTest, EnvironmentOverridesTheAddressAndTheKeyIsSentButNeverLogged) {

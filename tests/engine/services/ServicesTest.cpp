@@ -140,6 +140,9 @@ TEST(ServiceSettingsTest, BadFilesAndWrongTypesFallBackWithOneLineEach) {
         std::ofstream(dir.path + "/Broken.json") << "{ \"Url\": ";
         std::ofstream(dir.path + "/List.json") << "[1, 2]";
         std::ofstream(dir.path + "/Typed.json") << R"({"Url": 5, "Rate": "high", "Count": 2.0, "On": true})";
+        // Past the nesting limit, the dump the loader keeps would overflow the stack.
+        std::ofstream(dir.path + "/Deep.json")
+            << "{\"Url\": " << std::string(100000, '[') << std::string(100000, ']') << "}";
     }
     LogCapture log;
     auto broken = ServiceSettings::Load(dir.path, "Broken");
@@ -150,6 +153,14 @@ TEST(ServiceSettingsTest, BadFilesAndWrongTypesFallBackWithOneLineEach) {
     EXPECT_EQ(log.Count("not valid JSON", LogType::Error), 1);
     EXPECT_EQ(log.Count("does not hold a JSON object", LogType::Error), 1);
     EXPECT_EQ(log.Count("no settings file", LogType::Warning), 1);
+    auto deep = ServiceSettings::Load(dir.path, "Deep");
+    EXPECT_FALSE(deep.loaded());
+    EXPECT_EQ(deep.GetString("Url", "fallback"), "fallback");
+    EXPECT_EQ(log.Count("Deep.json: not read: nested deeper than 256 levels; using defaults", LogType::Error),
+              1);
+    EXPECT_FALSE(
+        ServiceSettings::FromText("Inline", std::string(100000, '[') + std::string(100000, ']')).loaded());
+    EXPECT_EQ(log.Count("[Settings] Inline: settings text: not read: nested deeper", LogType::Error), 1);
 
     auto typed = ServiceSettings::Load(dir.path, "Typed");
     log.Clear();

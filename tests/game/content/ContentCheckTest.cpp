@@ -43,7 +43,7 @@
 #include "kiln/gui/BasePopupGUI.h"
 #include "kiln/gui/GUIAnim.h"
 #include "kiln/gui/NoInternetGUI.h"
-#include "tests/game/gameplay/IslandTestScene.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace {
 
@@ -59,9 +59,12 @@ std::string Fmt(const char* format, double a, double b, double c) {
     return text;
 }
 
-class ContentCheck : public ::testing::Test {
+class ContentCheck : public testsupport::GameTestWorld {
 protected:
-    static void SetUpTestSuite() { islandtest::RegisterEverything(); }
+    static void SetUpTestSuite() {
+        GameTestWorld::SetUpTestSuite();
+        RegisterAllGameTypes();
+    }
     void SetUp() override {
         engine::PlayerPrefs::DeleteAll();
         engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
@@ -71,41 +74,28 @@ protected:
         ASSERT_NE(skins, nullptr);
     }
     void TearDown() override {
-        loop.Reset();
+        GameTestWorld::TearDown();
         worlds.reset();
         skins.reset();
         engine::Resources::ClearCache();
-        engine::PlayerPrefs::DeleteAll();
     }
 
     static std::string FileOf(const engine::Object* asset) {
         return engine::Resources::PathOf(asset) + ".json";
     }
 
-    // The land's template at the land's authored pose, as the island manager places it.
-    Island* PlaceLand(const IslandData* land) {
-        auto landTemplate = engine::Resources::LoadTemplate(land->TemplatePath());
-        if (!landTemplate) return nullptr;
-        Island* island = engine::Instantiate<Island>(landTemplate);
-        if (island == nullptr) return nullptr;
-        island->transform()->SetPosition(land->ScenePosition);
-        island->transform()->SetRotation(engine::Quaternion::Euler(land->SceneEulerAngles));
-        return island;
-    }
-
-    engine::Loop loop;
     std::shared_ptr<ListWorldData> worlds;
     std::shared_ptr<ListShopData> skins;
 };
 
 TEST_F(ContentCheck, EveryCatalogueAndTemplateLoadsWithItsReferences) {
-    std::vector<std::string> errors;
     int files = 0;
-    for (const char* folder :
-         {"Datas", "Islands", "Surfaces", "GUI", "Scenes", "Sprites", "Materials/Skies", "Materials/Lands"})
-        files += engine::Resources::ValidateAll(folder, errors);
+    for (const char* folder : {"Datas", "Islands", "Surfaces", "GUI", "Scenes", "Sprites", "Materials/Skies", "Materials/Lands"}) {
+        const engine::Result<int> checked = engine::Resources::ValidateAll(folder);
+        EXPECT_TRUE(checked) << checked.error() << ::testing::PrintToString(checked.warnings());
+        files += checked.value_or(0);
+    }
     EXPECT_GE(files, 40);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
 TEST_F(ContentCheck, WorldCatalogueKeepsTheInvariantsOfTheGame) {

@@ -22,9 +22,12 @@
 #include "engine/ui/Text.h"
 #include "game/ui/MapGUI.h"
 #include "game/ui/SkinShopGUI.h"
-#include "tests/game/gameplay/IslandTestScene.h"
+#include "game/GameTypes.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace islandtest {
+
+using IslandScene = testsupport::GameSceneWorld;
 namespace {
 
 using KilnExtension::GUI::GUIController;
@@ -163,7 +166,7 @@ TEST_P(ScreenLayoutTest, TheMapFitsAndEveryButtonInViewCanBeTapped) {
 // Every skin of the shop has its preview: a sprite whose picture file exists and is as large as
 // the sprite's region.
 TEST(SkinPreviews, EverySkinShowsAPictureOfItsOwn) {
-    RegisterEverything();
+    RegisterAllGameTypes();
     engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
     auto skins = engine::Resources::Load<ListShopData>("Datas/_List/Skins");
     ASSERT_NE(skins, nullptr);

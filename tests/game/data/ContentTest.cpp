@@ -31,10 +31,9 @@ protected:
 };
 
 TEST_F(ContentTest, EveryRecordFileIsSound) {
-    std::vector<std::string> errors;
-    const int files = engine::Resources::ValidateAll("Datas", errors);
-    EXPECT_GT(files, 0);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    const engine::Result<int> files = engine::Resources::ValidateAll("Datas");
+    ASSERT_TRUE(files) << files.error() << ::testing::PrintToString(files.warnings());
+    EXPECT_GT(*files, 0);
 }
 
 TEST_F(ContentTest, SkinCatalogueStartsWithTheSkinInUse) {

@@ -12,10 +12,12 @@
 #include "game/gameplay/Island.h"
 #include "game/manager/AppManager.h"
 #include "game/ui/BackToLandGUI.h"
-#include "tests/game/gameplay/IslandTestScene.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace islandtest {
 namespace {
+
+using IslandScene = testsupport::GameSceneWorld;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -54,9 +54,8 @@ public:
 
 TEST_F(GameInputContentTest, LayoutLoadsAndEveryControlReachesItsOutput) {
     engine::LogCapture log;
-    std::vector<std::string> errors;
-    EXPECT_TRUE(engine::Resources::Validate("Prefabs/GameInput", errors))
-        << (errors.empty() ? "" : errors[0]);
+    const engine::Status check = engine::Resources::Validate("Prefabs/GameInput");
+    EXPECT_TRUE(check) << check.error();
     auto layout = engine::Resources::LoadTemplate("Prefabs/GameInput");
     ASSERT_NE(layout, nullptr);
     engine::GameObject::Create("Input Manager")->AddComponent<InputManager>();

@@ -10,12 +10,16 @@
 #include "game/interactable/Bubble.h"
 #include "game/interactable/DisappearObject.h"
 #include "game/interactable/ShakingPlatform.h"
-#include "tests/game/interactable/ObstacleTestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace obstacle_test {
+
+using engine::Vector3;
+using testsupport::kStep;
+using testsupport::VelocityHolder;
 namespace {
 
-class ContactPieces : public ObstacleWorld {
+class ContactPieces : public testsupport::GameTestWorld {
 protected:
     // A kinematic 3 x 0.5 x 3 platform centred at `at`.
     ShakingPlatform* Platform(const Vector3& at) {
@@ -29,7 +33,7 @@ protected:
 
 TEST_F(ContactPieces, WalkingIntoABombKicksThePlayerUpAndTheBombComesBackWhereItWas) {
     Floor(0);
-    PlayerController* player = Character(Vector3(0, 1, 0));
+    PlayerController* player = GamePlayer(Vector3(0, 1, 0));
     ASSERT_TRUE(Settle(player));
     engine::GameObject* bombObject = engine::GameObject::Create("Bomb");
     bombObject->transform()->SetPosition(Vector3(0, 0.5f, 2.5f));
@@ -61,7 +65,7 @@ TEST_F(ContactPieces, OnlyTheTouchOfThePlayerStartsAShakingPlatform) {
     ShakingPlatform* stranger = Platform(Vector3(-5, 0, 0));
     ShakingPlatform* touched = Platform(Vector3(5, 0, 0));
     // The character's landing touches it (standing, the motor holds the collider above it).
-    Character(Vector3(5, 2, 0));
+    GamePlayer(Vector3(5, 2, 0));
     PlayerBody(Vector3(-5, 2, 0), true)->gameObject()->SetTag("Untagged");
     Frames(60);
     EXPECT_TRUE(touched->HasInteracted());

@@ -19,14 +19,18 @@
 #include "game/interactable/RenderUltilities.h"
 #include "game/interactable/Trampoline.h"
 #include "kiln/animations/SpringAnimation.h"
-#include "tests/game/interactable/ObstacleTestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace obstacle_test {
+
+using engine::Vector3;
+using testsupport::kStep;
+using testsupport::VelocityHolder;
 namespace {
 
 using engine::Color;
 
-class GroundPieces : public ObstacleWorld {
+class GroundPieces : public testsupport::GameTestWorld {
 protected:
     // A 4 x 4 glass slab whose top is at y = 0, drawn with its own translucent material.
     Glass* GlassSlab() {
@@ -55,7 +59,7 @@ protected:
 TEST_F(GroundPieces, GlassUnderThePlayerIsGoneAfterItsFadeAndWholeAgainAfterItsRegrowth) {
     Box(Vector3(0, -10.5f, 0), Vector3(40, 1, 40));  // far below, to catch the fall
     Glass* glass = GlassSlab();
-    PlayerController* player = Character(Vector3(0, 1, 0));
+    PlayerController* player = GamePlayer(Vector3(0, 1, 0));
 
     // The first frame the character stands on it starts the one fade.
     ASSERT_GT(FramesUntil([&] { return glass->isBroken; }), 0);
@@ -120,7 +124,7 @@ TEST_F(GroundPieces, ATrampolineThrowLeavesThePlayerAllJumpsInTheAir) {
     auto* spring = pad->gameObject()->AddComponent<KilnExtension::Animation::SpringAnimation>();
     auto* trampoline = pad->gameObject()->AddComponent<Trampoline>();
     trampoline->jumpForce = 22;
-    PlayerController* player = Character(Vector3(0, 1, 0));
+    PlayerController* player = GamePlayer(Vector3(0, 1, 0));
     ASSERT_EQ(trampoline->springAnim.get(), spring) << "the spring on the same object is taken";
 
     ASSERT_GT(FramesUntil([&] { return player->IsJumping(); }), 0);
@@ -146,7 +150,7 @@ TEST_F(GroundPieces, DeadWaterTakesThePlayerOnlyOnceTheJumpIsOver) {
     ASSERT_NE(IslandManager::Ins(), nullptr);
 
     engine::BoxCollider* ground = Floor(0);
-    PlayerController* player = Character(Vector3(0, 1, 0));
+    PlayerController* player = GamePlayer(Vector3(0, 1, 0));
     ASSERT_TRUE(Settle(player));
 
     // Jump, and the ground turns into dead water under the take-off.

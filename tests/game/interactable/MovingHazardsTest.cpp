@@ -10,6 +10,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/math/Quaternion.h"
+#include "engine/tween/Tweens.h"
 #include "game/interactable/MovingPlatform.h"
 #include "game/interactable/RotatingObject.h"
 #include "game/interactable/Swiper.h"
@@ -19,12 +20,16 @@
 #include "game/interactable/WaterFlow.h"
 #include "game/interactable/WindZoneArea.h"
 #include "game/player/Teleport.h"
-#include "tests/game/interactable/ObstacleTestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace obstacle_test {
+
+using engine::Vector3;
+using testsupport::kStep;
+using testsupport::VelocityHolder;
 namespace {
 
-class MovingHazards : public ObstacleWorld {
+class MovingHazards : public testsupport::GameTestWorld {
 protected:
     engine::Transform* Point(const Vector3& at, const std::string& name = "Waypoint") {
         engine::GameObject* go = engine::GameObject::Create(name);
@@ -108,7 +113,7 @@ TEST_F(MovingHazards, ARiderIsCarriedByTheSameStepAsThePlatformIncludingTheSnap)
     MovingPlatform* platform = Platform(Vector3(0, 0, 0), {{0, 0, 0}, {1.5f, 0, 0}});
     platform->movementSpeed = 2;
     platform->waitTime = 0.2f;
-    PlayerController* rider = Character(Vector3(0.3f, 1.5f, 0.2f));
+    PlayerController* rider = GamePlayer(Vector3(0.3f, 1.5f, 0.2f));
     ASSERT_TRUE(Settle(rider));
     ASSERT_TRUE(platform->Area()->HasBodies());
 
@@ -142,7 +147,7 @@ TEST_F(MovingHazards, APlatformThatNeedsARiderStopsWhenTheLastOneLeavesAndResume
     Frames(30);
     EXPECT_EQ(platform->transform()->position(), Vector3(0, 0, 0)) << "waits for a rider";
 
-    PlayerController* rider = Character(Vector3(0, 1.5f, 0));
+    PlayerController* rider = GamePlayer(Vector3(0, 1.5f, 0));
     Frames(60);
     const float boarded = platform->transform()->position().z;
     EXPECT_GT(boarded, 0.3f);
@@ -298,7 +303,7 @@ TEST_F(MovingHazards, ACharacterStandingOnAVehicleRidesToTheEndAndAJumpEndsTheRi
     vehicle->duration = 3;
 
     // The motor holds the collider above the deck, so only the landing touches it.
-    PlayerController* player = Character(Vector3(0, 1.5f, 0));
+    PlayerController* player = GamePlayer(Vector3(0, 1.5f, 0));
     Frames(static_cast<int>(3.5f / kStep));
     EXPECT_NEAR((vehicleObject->transform()->position() - Vector3(3, 2, 8)).magnitude(), 0, 1e-3f);
     EXPECT_EQ(vehicle->Rider(), player->transform());

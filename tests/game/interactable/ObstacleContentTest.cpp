@@ -29,13 +29,15 @@
 #include "kiln/animations/RegisterKilnAnimationTypes.h"
 #include "kiln/audio/RegisterKilnAudioTypes.h"
 #include "kiln/pool/RegisterKilnPoolTypes.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace obstacle_test {
 namespace {
 
-class ObstacleContent : public ::testing::Test {
+class ObstacleContent : public testsupport::GameTestWorld {
 protected:
     static void SetUpTestSuite() {
+        GameTestWorld::SetUpTestSuite();
         engine::RegisterAssetTypes();
         engine::RegisterPhysicsTypes();
         engine::RegisterRenderTypes();
@@ -47,12 +49,14 @@ protected:
         RegisterGamePlayerTypes();
         RegisterGameInteractableTypes();
     }
-    void SetUp() override { engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content"); }
+    void SetUp() override {
+        GameTestWorld::SetUp();
+        engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+    }
     void TearDown() override {
-        loop.Reset();
+        GameTestWorld::TearDown();
         engine::Resources::ClearCache();
     }
-    engine::Loop loop;
 };
 
 TEST_F(ObstacleContent, EveryObstacleTemplateLoadsAndCarriesItsPiece) {
@@ -76,8 +80,8 @@ TEST_F(ObstacleContent, EveryObstacleTemplateLoadsAndCarriesItsPiece) {
     for (const auto& [file, piece] : kinds) {
         SCOPED_TRACE(file);
         const std::string path = "Prefabs/Obstacles/" + file;
-        std::vector<std::string> errors;
-        EXPECT_TRUE(engine::Resources::Validate(path, errors)) << (errors.empty() ? "" : errors.front());
+        const engine::Status check = engine::Resources::Validate(path);
+        EXPECT_TRUE(check) << check.error();
         std::shared_ptr<engine::Template> original = engine::Resources::LoadTemplate(path);
         ASSERT_NE(original, nullptr);
         engine::GameObject* copy = engine::Instantiate(original);

@@ -14,14 +14,18 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/player/Sensor.h"
 #include "game/player/VectorMath.h"
-#include "tests/game/player/PlayerTestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace player_test {
+
+using engine::Quaternion;
+using engine::Vector3;
+using testsupport::kStep;
 namespace {
 
 using CastType = Sensor::CastType;
 
-class MoverTest : public PlayerWorld {
+class MoverTest : public testsupport::GameTestWorld {
 protected:
     // A bare motor (no controller) with the given collider kind, above nothing.
     template <class C>

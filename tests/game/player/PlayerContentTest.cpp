@@ -27,15 +27,19 @@
 #include "game/player/RegisterGamePlayerTypes.h"
 #include "kiln/pool/RegisterKilnPoolTypes.h"
 #include "kiln/pool/RecyclableObject.h"
-#include "tests/game/player/PlayerTestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace player_test {
+
+using engine::Quaternion;
+using engine::Vector3;
+using testsupport::kStep;
 namespace {
 
 const char* const kSkins[] = {"Skin Classic",   "Skin Sprinter", "Skin Ninja",
                               "Skin Astronaut", "Skin Robot",    "Skin Pirate"};
 
-class PlayerContentTest : public PlayerWorld {
+class PlayerContentTest : public testsupport::GameTestWorld {
 protected:
     void SetUp() override {
         engine::RegisterAssetTypes();
@@ -52,7 +56,7 @@ protected:
     }
     void TearDown() override {
         PlayerController::OnDead.Unsubscribe(deadListener);
-        PlayerWorld::TearDown();
+        GameTestWorld::TearDown();
     }
 
     PlayerController* AuthoredPlayer(const Vector3& position) {
@@ -73,12 +77,15 @@ protected:
 };
 
 TEST_F(PlayerContentTest, EveryPlayerFileIsSound) {
-    std::vector<std::string> errors;
-    for (const char* folder : {"Prefabs/Skins", "Prefabs/Vehicles", "Materials/Player"})
-        EXPECT_GT(engine::Resources::ValidateAll(folder, errors), 0) << folder;
-    EXPECT_TRUE(engine::Resources::Validate("Prefabs/Player", errors));
-    EXPECT_TRUE(engine::Resources::Validate("Animations/Player", errors));
-    for (const std::string& e : errors) ADD_FAILURE() << e;
+    for (const char* folder : {"Prefabs/Skins", "Prefabs/Vehicles", "Materials/Player"}) {
+        const engine::Result<int> files = engine::Resources::ValidateAll(folder);
+        EXPECT_TRUE(files) << folder << ": " << files.error() << ::testing::PrintToString(files.warnings());
+        EXPECT_GT(files.value_or(0), 0) << folder;
+    }
+    for (const char* path : {"Prefabs/Player", "Animations/Player"}) {
+        const engine::Status check = engine::Resources::Validate(path);
+        EXPECT_TRUE(check) << check.error() << ::testing::PrintToString(check.warnings());
+    }
 }
 
 TEST_F(PlayerContentTest, ThePlayerTemplateStandsJumpsAndDiesOnlyFromALongDrop) {

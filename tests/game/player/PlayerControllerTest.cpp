@@ -17,9 +17,13 @@
 #include "game/player/PlayerGraphic.h"
 #include "game/player/RegisterGamePlayerTypes.h"
 #include "kiln/pool/RecyclableObject.h"
-#include "tests/game/player/PlayerTestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace player_test {
+
+using engine::Quaternion;
+using engine::Vector3;
+using testsupport::kStep;
 namespace {
 
 using engine::Vector2;
@@ -35,7 +39,7 @@ public:
     }
 };
 
-class PlayerControllerTest : public PlayerWorld {
+class PlayerControllerTest : public testsupport::GameTestWorld {
 protected:
     void SetUp() override {
         RegisterGamePlayerTypes();
@@ -43,7 +47,7 @@ protected:
     }
     void TearDown() override {
         PlayerController::OnDead.Unsubscribe(deadListener);
-        PlayerWorld::TearDown();
+        GameTestWorld::TearDown();
     }
 
     // A settled character standing on a floor whose top is at y = 0.

@@ -22,12 +22,16 @@
 #include "game/player/WaterSurface.h"
 #include "kiln/pool/RegisterKilnPoolTypes.h"
 #include "kiln/pool/PoolObjects.h"
-#include "tests/game/player/PlayerTestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace player_test {
+
+using engine::Quaternion;
+using engine::Vector3;
+using testsupport::kStep;
 namespace {
 
-class PlayerVisualsTest : public PlayerWorld {
+class PlayerVisualsTest : public testsupport::GameTestWorld {
 protected:
     void SetUp() override {
         engine::RegisterAssetTypes();
@@ -42,7 +46,7 @@ protected:
     }
     void TearDown() override {
         PlayerGraphic::OnToggleFly.Unsubscribe(toggleListener);
-        PlayerWorld::TearDown();
+        GameTestWorld::TearDown();
     }
 
     static std::shared_ptr<SkinData> Skin(const std::string& name) {
@@ -105,14 +109,14 @@ TEST_F(PlayerVisualsTest, SkinChangeWhileTheJetpackIsWorn) {
 }
 
 TEST_F(PlayerVisualsTest, OneVehicleModelPerSlotNeverTwo) {
-    std::string error;
-    auto twoSlots = engine::Template::Parse(R"({"template": {"name": "Two Slot Model",
+    auto parsed = engine::Template::Parse(R"({"template": {"name": "Two Slot Model",
         "components": [{"class": "Animator", "fields": {"runtimeAnimatorController": "Animations/Player"}},
                        {"class": "PlayerAnimator"},
                        {"class": "PlayerModel", "fields": {"animator": ".", "jetpackSlots": ["Left", "Right"]}}],
         "children": [{"name": "Left"}, {"name": "Right"}]}})",
-                                            "Tests/Two Slot Model", &error);
-    ASSERT_TRUE(twoSlots) << error;
+                                          "Tests/Two Slot Model");
+    ASSERT_TRUE(parsed) << parsed.error();
+    std::shared_ptr<engine::Template> twoSlots = parsed.take();
     auto skin = engine::ScriptableObject::CreateInstance<SkinData>();
     skin->ModelPrefab = engine::AssetRef<engine::Template>(twoSlots);
     PlayerGraphic* graphic = Graphic();

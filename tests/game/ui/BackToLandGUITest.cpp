@@ -10,10 +10,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/LoadWorldGUI.h"
-#include "tests/game/gameplay/IslandTestScene.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace islandtest {
 namespace {
+
+using IslandScene = testsupport::GameSceneWorld;
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

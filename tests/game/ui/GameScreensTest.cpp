@@ -39,10 +39,12 @@
 #include "kiln/datas/PlayerDatas.h"
 #include "kiln/gui/NoInternetGUI.h"
 #include "kiln/transformfollower/TransformFollowerManager.h"
-#include "tests/game/gameplay/IslandTestScene.h"
+#include "tests/support/GameTestWorld.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace islandtest {
+
+using IslandScene = testsupport::GameSceneWorld;
 namespace {
 
 using KilnExtension::Audio::AudioMixerGroupType;
@@ -390,7 +392,7 @@ TEST_F(GameScreensTest, TheSettingsSlidersMoveTheCameraAndSurviveARestart) {
 
     // A restart: the store is closed and reopened from its folder, the scene built afresh.
     loop.Reset();
-    ClearEvents();
+    ClearGameEvents();
     engine::PlayerPrefs::Close();
     engine::PlayerPrefs::DeleteAll();
     ASSERT_TRUE(engine::PlayerPrefs::Open(save.path));

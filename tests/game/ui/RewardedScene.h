@@ -12,10 +12,12 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/player/PlayerGraphic.h"
 #include "game/player/PlayerModel.h"
-#include "tests/game/gameplay/IslandTestScene.h"
+#include "tests/support/GameTestWorld.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace islandtest {
+
+using IslandScene = testsupport::GameSceneWorld;
 
 class RewardedScene : public IslandScene {
 protected:

@@ -190,9 +190,8 @@ TEST_F(EffectsTest, TheServicesContentLoadsCleanly) {
     for (const char* path : {"Audio/MainMixer", "Audio/AudioItem", "Audio/AudioManager", "VFX/Explosion",
                              "VFX/FallingRock", "VFX/VFXManager"}) {
         SCOPED_TRACE(path);
-        std::vector<std::string> errors;
-        EXPECT_TRUE(engine::Resources::Validate(path, errors));
-        EXPECT_TRUE(errors.empty()) << errors.front();
+        const engine::Status check = engine::Resources::Validate(path);
+        EXPECT_TRUE(check) << check.error() << ::testing::PrintToString(check.warnings());
     }
     // The authored manager plays the click through the mixer's effects group.
     engine::GameObject* go = engine::Instantiate(engine::Resources::LoadTemplate("Audio/AudioManager"));

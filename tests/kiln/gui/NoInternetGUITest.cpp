@@ -147,9 +147,8 @@ TEST_F(NoInternetGUITest, PanelFollowsTheLatestProbeThroughAnOfflineSpell) {
 TEST_F(NoInternetGUITest, WatcherSwitchedOffDuringAProbeProbesAgainWhenBack) {
     server.SetFallback(Answer{200, "", 0.3});
     NoInternetGUI* watcher = MakeWatcher(server.Url("/"));
-    ASSERT_TRUE(StepUntil([&] { return watcher->isRequesting; }));
-    // Switched off once the server holds the first probe: one dropped earlier never reaches it.
-    ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1; }));
+    // Switched off once the server has the probe: earlier, the request may never leave.
+    ASSERT_TRUE(StepUntil([&] { return watcher->isRequesting && server.RequestCount() == 1; }));
     watcher->SetEnabled(false);
     EXPECT_FALSE(watcher->isRequesting);
     StepGameTime(2);

@@ -53,13 +53,12 @@ class PlainPart : public engine::Behaviour {};
 
 std::shared_ptr<engine::Template> MakeTemplate(const std::string& name, const std::string& component,
                                                const std::string& fields = "{}") {
-    std::string error;
     auto t =
         engine::Template::Parse(R"({"template": {"name": ")" + name + R"(", "components": [{"class": ")" +
                                     component + R"(", "fields": )" + fields + "}]}}",
-                                "Tests/" + name, &error);
-    EXPECT_TRUE(t) << error;
-    return t;
+                                "Tests/" + name);
+    EXPECT_TRUE(t) << t.error();
+    return t ? t.take() : nullptr;
 }
 
 class PoolObjectsTest : public ::testing::Test {

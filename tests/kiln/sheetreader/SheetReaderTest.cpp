@@ -51,38 +51,36 @@ TEST(SheetDataTest, LooksUpTrimmedKeysAndValues) {
 }
 
 TEST(SheetDataTest, ParsesTheServiceAnswerAndRejectsAnythingElse) {
-    SheetData sheet;
-    std::string error;
-    ASSERT_TRUE(SheetData::FromJson(
-        R"({"range": "Config!A1:C3", "majorDimension": "ROWS", "values": [["speed", "12"], ["n", 3, true]]})",
-        sheet, error))
-        << error;
+    engine::Result<SheetData> read = SheetData::FromJson(
+        R"({"range": "Config!A1:C3", "majorDimension": "ROWS", "values": [["speed", "12"], ["n", 3, true]]})");
+    ASSERT_TRUE(read) << read.error();
+    SheetData sheet = read.take();
     EXPECT_EQ(sheet.range, "Config!A1:C3");
     EXPECT_EQ(sheet.majorDimension, "ROWS");
     EXPECT_EQ(sheet.values, (std::vector<Strings>{{"speed", "12"}, {"n", "3", "true"}}));
 
     // An empty range comes without "values".
-    ASSERT_TRUE(SheetData::FromJson(R"({"range": "Config!A1:B2", "majorDimension": "ROWS"})", sheet, error));
-    EXPECT_TRUE(sheet.values.empty());
+    read = SheetData::FromJson(R"({"range": "Config!A1:B2", "majorDimension": "ROWS"})");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_TRUE(read->values.empty());
 
-    const SheetData kept = Sheet({{"keep", "me"}});
-    for (const char* bad : {
-             "",
-             "<html><body>502 Bad Gateway</body></html>",
-             "{\"values\": [[\"a\", \"b\"]",
-             "[[\"a\", \"b\"]]",
-             "{}",
-             R"({"error": {"code": 403, "message": "The caller does not have permission"}})",
-             R"({"range": 5, "values": []})",
-             R"({"range": "A1", "values": "a,b"})",
-             R"({"range": "A1", "values": ["a", "b"]})",
-             R"({"range": "A1", "values": [["a", {"x": 1}]]})",
+    const std::string deep = "{\"values\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& bad : {
+             std::string(),
+             deep,
+             std::string("<html><body>502 Bad Gateway</body></html>"),
+             std::string("{\"values\": [[\"a\", \"b\"]"),
+             std::string("[[\"a\", \"b\"]]"),
+             std::string("{}"),
+             std::string(R"({"error": {"code": 403, "message": "The caller does not have permission"}})"),
+             std::string(R"({"range": 5, "values": []})"),
+             std::string(R"({"range": "A1", "values": "a,b"})"),
+             std::string(R"({"range": "A1", "values": ["a", "b"]})"),
+             std::string(R"({"range": "A1", "values": [["a", {"x": 1}]]})"),
          }) {
-        SheetData out = kept;
-        std::string why;
-        EXPECT_FALSE(SheetData::FromJson(bad, out, why)) << bad;
-        EXPECT_FALSE(why.empty()) << bad;
-        EXPECT_EQ(out.values, kept.values) << bad;
+        const engine::Result<SheetData> out = SheetData::FromJson(bad);
+        EXPECT_FALSE(out) << bad.substr(0, 80);
+        EXPECT_FALSE(out.error().empty()) << bad.substr(0, 80);
     }
 }
 
