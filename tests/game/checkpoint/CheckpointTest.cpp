@@ -47,7 +47,8 @@ protected:
     void RunRealSeconds(float seconds) { loop.Run(static_cast<int>(seconds * 60 + 0.5f)); }
 };
 
-TEST_F(CheckpointScene, ALockedLandsCheckpointPlaysAtOnceAndItsPopupUnlocksTheLandALittleLaterEvenWhilePaused) {
+TEST_F(CheckpointScene,
+       ALockedLandsCheckpointPlaysAtOnceAndItsPopupUnlocksTheLandALittleLaterEvenWhilePaused) {
     StartSettledGame();
     Checkpoint* checkpoint = On<Checkpoint>("land_1");
     IslandData* land = checkpoint->landData.get();

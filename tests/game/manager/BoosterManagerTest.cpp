@@ -48,9 +48,8 @@ protected:
         boosters->flyVehicles.emplace_back(Booster("Jetpack"));
         boosters->notShowPopup = true;
         object->SetActive(true);
-        BoosterManager::OnUpdateBoosterState += [this](BoosterData* b, bool on) {
-            Note(b->ID + (on ? " on" : " off"));
-        };
+        BoosterManager::OnUpdateBoosterState +=
+            [this](BoosterData* b, bool on) { Note(b->ID + (on ? " on" : " off")); };
         loop.Step();
     }
     static engine::AssetRef<BoosterData> Booster(const std::string& name) {
@@ -153,7 +152,8 @@ TEST_F(BoosterScene, ASecondUseOfAnActiveBoosterLastsToTheEndOfItsOwnTimerWithOn
     EXPECT_TRUE(boosters->IsUsing("booster_jetpack"));
 
     RunGameTimeTo(second, 20.2);
-    EXPECT_THAT(Journal("booster"), ElementsAre("booster_jetpack on", "booster_jetpack on", "booster_jetpack off"));
+    EXPECT_THAT(Journal("booster"),
+                ElementsAre("booster_jetpack on", "booster_jetpack on", "booster_jetpack off"));
     EXPECT_FALSE(player->IsFlying());
     EXPECT_FALSE(boosters->IsUsing("booster_jetpack"));
     EXPECT_EQ(boosters->RunningTimers("booster_jetpack"), 0);
