@@ -1,16 +1,19 @@
-// The checkpoints, world gates and respawn areas on the real lands and screens: a locked land's
-// checkpoint plays at once and opens its popup 0.3 s of real time later, also while the game is
-// paused, and the popup unlocks the land; an unlocked land's checkpoint does nothing; a gate
-// ignores the player for its first 3 s and then leads to the next world's first land or the
-// previous world's last end point; a respawn area restores nothing on a fresh save and the
-// stored point once the player has stood in it.
+// The checkpoints, world gates, respawn areas and sky blender on the real lands and screens: a
+// locked land's checkpoint plays at once and opens its popup 0.3 s of real time later, also while
+// the game is paused, and the popup unlocks the land; an unlocked land's checkpoint does nothing;
+// a gate ignores the player for its first 3 s and then leads to the next world's first land or
+// the previous world's last end point; a respawn area restores nothing on a fresh save and the
+// stored point once the player has stood in it; the sky blends in game time.
 #include <gtest/gtest.h>
 
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/tween/Tweens.h"
 #include "game/checkpoint/CheckPlayerInArea.h"
 #include "game/checkpoint/Checkpoint.h"
+#include "game/gameplay/CustomSkyBoxBlender.h"
 #include "game/gameplay/WorldGate.h"
 #include "game/ui/CheckpointGUI.h"
 #include "tests/game/gameplay/IslandTestScene.h"
@@ -64,6 +67,8 @@ TEST_F(CheckpointScene,
     EXPECT_TRUE(checkpoint->unlockGroup->activeSelf());
     EXPECT_FALSE(checkpoint->lockGroup->activeSelf());
     engine::Time::SetTimeScale(0);
+    // Still locked until the popup: a second entry meanwhile plays nothing more.
+    checkpoint->OnTriggerEnter(player->GetComponent<engine::Collider>());
 
     RunRealSeconds(0.25f);
     EXPECT_FALSE(ScreenOpen("CheckpointGUI"));
@@ -72,6 +77,8 @@ TEST_F(CheckpointScene,
     EXPECT_TRUE(ScreenOpen("CheckpointGUI"));
     EXPECT_TRUE(land->IsUnlocked());
     EXPECT_THAT(analytics->Named("unlock_land"), ElementsAre("unlock_land(land_id=land_1)"));
+    RunRealSeconds(0.5f);
+    EXPECT_EQ(CheckpointGUI::OpenCount(), 1) << "the popup opened once";
 }
 
 TEST_F(CheckpointScene, AnUnlockedLandsCheckpointDoesNothing) {
@@ -179,6 +186,48 @@ TEST_F(CheckpointScene, ARespawnAreaRestoresNothingOnAFreshSaveAndTheStoredPoint
     EXPECT_NEAR(restored.y, point.y, 0.3f);
     bare->SaveCheckpointPosition();
     EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("CheckpointX"), point.x);
+}
+
+// The sky blender on the shipped blend material: its slots are real properties of the material,
+// a change blends from the current texture to the new one over timeBlend of game time, and a
+// change in the middle of a blend starts again from 0 without finishing the first.
+TEST(CustomSkyBoxBlenderTest, ABlendMovesFromTheCurrentTextureToTheNewOneInGameTime) {
+    engine::Loop loop;
+    engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+    auto* blender = engine::GameObject::Create("Sky Blender")->AddComponent<CustomSkyBoxBlender>();
+    blender->blendMaterial.SetPath("Materials/Skies/Blend");
+    blender->timeBlend = 2;
+    engine::Material* material = blender->blendMaterial.get();
+    ASSERT_NE(material, nullptr);
+    for (const char* name : {"_Tex", "_Tex2", "_BlendCubemaps"})
+        EXPECT_TRUE(material->HasProperty(name)) << name;
+    loop.Step();
+    EXPECT_EQ(engine::RenderSettings::skybox().get(), material);
+
+    auto day = std::make_shared<engine::Texture2D>(4, 4);
+    auto dusk = std::make_shared<engine::Texture2D>(4, 4);
+    blender->currentTexture = day;
+    blender->ChangeSkybox(dusk);
+    EXPECT_EQ(material->GetTexture("_Tex"), day);
+    EXPECT_EQ(material->GetTexture("_Tex2"), dusk);
+    EXPECT_EQ(blender->currentTexture, dusk);
+    loop.Run(60);  // 1 s of 2
+    EXPECT_NEAR(material->GetFloat("_BlendCubemaps"), 0.5f, 0.05f);
+    engine::Time::SetTimeScale(0);
+    loop.Run(60);
+    EXPECT_NEAR(material->GetFloat("_BlendCubemaps"), 0.5f, 0.05f) << "game time stands still";
+    engine::Time::SetTimeScale(1);
+
+    auto night = std::make_shared<engine::Texture2D>(4, 4);
+    blender->ChangeSkybox(night);
+    EXPECT_EQ(material->GetTexture("_Tex"), dusk);
+    EXPECT_EQ(material->GetTexture("_Tex2"), night);
+    loop.Run(30);
+    EXPECT_NEAR(material->GetFloat("_BlendCubemaps"), 0.25f, 0.05f);
+    loop.Run(120);
+    EXPECT_FLOAT_EQ(material->GetFloat("_BlendCubemaps"), 1);
+    loop.Reset();
+    engine::Resources::ClearCache();
 }
 
 }  // namespace
