@@ -192,6 +192,7 @@ TEST_F(CheckpointScene, ARespawnAreaRestoresNothingOnAFreshSaveAndTheStoredPoint
 // a change blends from the current texture to the new one over timeBlend of game time, and a
 // change in the middle of a blend starts again from 0 without finishing the first.
 TEST(CustomSkyBoxBlenderTest, ABlendMovesFromTheCurrentTextureToTheNewOneInGameTime) {
+    RegisterEverything();
     engine::Loop loop;
     engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
     auto* blender = engine::GameObject::Create("Sky Blender")->AddComponent<CustomSkyBoxBlender>();
