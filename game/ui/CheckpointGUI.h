@@ -1,7 +1,8 @@
 // The pausing popup of a reached checkpoint: unlocks the checkpoint's land, moves the next locked
 // skin one step towards its unlock, asks for a rating once enough checkpoints were seen, offers
 // the skin for a rewarded video and leaves through an interstitial. It replaces the home screen
-// while it is open.
+// while it is open. Opened by name, it is handed its land through ILandScreen, so the checkpoints
+// need not depend on the screens module.
 #pragma once
 
 #include <vector>

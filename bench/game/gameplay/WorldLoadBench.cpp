@@ -5,16 +5,22 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/data/ListWorldData.h"
 #include "game/gameplay/IslandManager.h"
+#include "game/ui/HomeGUI.h"
+#include "kiln/gui/NoInternetGUI.h"
 #include "tests/game/gameplay/RegisterGameTypes.h"
 
 namespace {
@@ -59,10 +65,24 @@ BENCHMARK(BM_WorldLoadPerLand)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark:
 
 // One 1/60 s frame of the authored game scene once the standing world is loaded: the player on
 // its land, every obstacle of the world running, the camera rig, the screens and the services.
+// state.range(0): 1 with the home screen open (its clock saves "PlayTime" to the store every
+// frame), 0 with it closed, so the difference is the clock's cost. The store is open on a
+// save folder, so each save reaches its journal as in the game.
 void BM_GameSceneFrame(benchmark::State& state) {
+    const bool homeOpen = state.range(0) != 0;
     islandtest::RegisterEverything();
     engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+    std::string saveDir = (std::filesystem::temp_directory_path() / "skyhop-frame-bench-XXXXXX").string();
+    if (::mkdtemp(saveDir.data()) == nullptr || !engine::PlayerPrefs::Open(saveDir)) {
+        state.SkipWithError("no save folder for the store");
+        return;
+    }
     engine::PlayerPrefs::DeleteAll();
+    // The scene's connectivity watcher reads a local file: a benchmark never reaches a public host.
+    const std::string probe =
+        "file://" +
+        std::filesystem::absolute(SKYHOP_SOURCE_DIR "/content/Settings/Connectivity.json").string();
+    ::setenv(KilnExtension::GUI::NoInternetGUI::PROBE_URL_ENV, probe.c_str(), 1);
     engine::Loop loop;
     engine::SceneManager::SetBuildList({"Loading", "Game"});
     engine::InstallSceneBuilder();
@@ -73,13 +93,32 @@ void BM_GameSceneFrame(benchmark::State& state) {
         state.SkipWithError("the game scene did not load its world");
         return;
     }
-    // Let the loading screen, the first ad and the obstacles settle into their steady rhythm.
+    // The loading screen hands over to the home screen once the first ad step is over.
+    loop.RunUntil([] { return engine::Object::FindObjectOfType<HomeGUI>() != nullptr; }, 3000, 1.0f / 60);
+    auto* home = engine::Object::FindObjectOfType<HomeGUI>();
+    if (home == nullptr) {
+        state.SkipWithError("the home screen did not open after loading");
+        return;
+    }
+    if (!homeOpen) home->Close();
+    // Let the screens, the first ad and the obstacles settle into their steady rhythm.
     for (int i = 0; i < 600; ++i) loop.Step(1.0f / 60);
+    if (home->gameObject()->activeSelf() != homeOpen) {
+        state.SkipWithError("the home screen is not in the state asked for");
+        return;
+    }
+    const float playTime = engine::PlayerPrefs::GetFloat(HomeGUI::PlayTimeKey);
     for (auto _ : state) loop.Step(1.0f / 60);
+    if (homeOpen && !(engine::PlayerPrefs::GetFloat(HomeGUI::PlayTimeKey) > playTime))
+        state.SkipWithError("the home screen's clock did not save");
     state.counters["lands"] = static_cast<double>(IslandManager::Ins()->Lands().size());
     loop.Reset();
     engine::Resources::ClearCache();
+    ::unsetenv(KilnExtension::GUI::NoInternetGUI::PROBE_URL_ENV);
+    engine::PlayerPrefs::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(saveDir, ec);
 }
-BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneFrame)->ArgName("home")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

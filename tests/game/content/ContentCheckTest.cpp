@@ -485,8 +485,8 @@ TEST_F(ContentCheck, EveryScreenCarriesItsClassAnimationCanvasAndCloseButtons) {
 }
 
 // A person reads every screen on a desktop window and on phones held either way: every text
-// and button lies on the screen, texts are tall enough for their font and at least 14 px, and
-// no two buttons of a screen overlap.
+// and button lies on the screen, texts are tall enough for their font and at least 14 px, no
+// two buttons of a screen overlap and no text lies under a button not its own.
 TEST_F(ContentCheck, EveryScreenFitsDesktopAndPhoneScreens) {
     struct Screen {
         int width, height;
@@ -514,6 +514,15 @@ TEST_F(ContentCheck, EveryScreenFitsDesktopAndPhoneScreens) {
                     faults.push_back(where + ": text box lower than its font");
             }
             const auto buttons = root->GetComponentsInChildren<engine::Button>(true);
+            // A text outside every button must not lie under one (a title under a close button).
+            for (auto* text : root->GetComponentsInChildren<engine::Text>(true)) {
+                if (text->GetComponentInParent<engine::Button>(true) != nullptr) continue;
+                const engine::Rect r = ScreenRectOf(text->rectTransform());
+                for (auto* button : buttons)
+                    if (r.Overlaps(ScreenRectOf(button->GetComponent<engine::RectTransform>())))
+                        faults.push_back(file + text->gameObject()->name() + " and " +
+                                         button->gameObject()->name() + at + ": a text lies under a button");
+            }
             for (std::size_t i = 0; i < buttons.size(); ++i) {
                 const engine::Rect a = ScreenRectOf(buttons[i]->GetComponent<engine::RectTransform>());
                 if (!screenRect.Contains(a.min()) || !screenRect.Contains(a.max()))

@@ -2,7 +2,8 @@
 // standing land and the saved play-time clock; the checkpoint popup unlocks the land, moves the
 // next skin towards its unlock and asks for a rating from the authored level on; the settings
 // popup moves the real camera, the mixer and the saved settings, and what it saves survives a
-// restart; the scene's curtain and connectivity watcher work on real time and a local address.
+// restart; the reward popup grants once; the scene's curtain and connectivity watcher work on
+// real time and a local address.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/camera/PlayerFollowPoint.h"
 #include "game/manager/AppRemoteDatas.h"
@@ -27,6 +29,7 @@
 #include "game/ui/AudioToggle.h"
 #include "game/ui/CheckpointGUI.h"
 #include "game/ui/HomeGUI.h"
+#include "game/ui/RewardGUI.h"
 #include "game/ui/SettingGUI.h"
 #include "game/ui/Settings.h"
 #include "game/ui/toolkit/TransitionGUI.h"
@@ -81,15 +84,17 @@ protected:
         return GUIController::Ins()->GetGUI<HomeGUI>();
     }
 
-    // The checkpoint popup as the checkpoint opens it for a land of the loaded world.
+    // The checkpoint popup as a checkpoint opens it: by name, then handed its land through the
+    // land-screen interface.
     CheckpointGUI* ReachCheckpoint(const std::string& landId) {
-        auto* popup = GUIController::Ins()->Open<CheckpointGUI>();
-        EXPECT_NE(popup, nullptr);
-        if (popup == nullptr) return nullptr;
+        GUIController::Ins()->Open("CheckpointGUI");
+        auto* screen = dynamic_cast<ILandScreen*>(GUIController::Ins()->GetGUI("CheckpointGUI"));
+        EXPECT_NE(screen, nullptr);
+        if (screen == nullptr) return nullptr;
         Island* land = Land(landId);
         EXPECT_NE(land, nullptr) << landId;
-        if (land) popup->SetLand(land->Data());
-        return popup;
+        if (land) screen->SetLand(land->Data());
+        return GUIController::Ins()->GetGUI<CheckpointGUI>();
     }
 
     SettingGUI* OpenSettings(HomeGUI* home) {
@@ -145,6 +150,16 @@ TEST_F(GameScreensTest, TheClockFormatsWholeMinutesAndSeconds) {
     const Case cases[] = {{0, "00:00"},        {59.99f, "00:59"}, {60, "01:00"},  {3725, "62:05"},
                           {6000.5f, "100:00"}, {-3, "00:00"},     {NAN, "00:00"}, {INFINITY, "00:00"}};
     for (const Case& c : cases) EXPECT_EQ(HomeGUI::FormatPlayTime(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(GameScreensTest, TheSkinProgressRoundsHalvesToEven) {
+    struct Case {
+        float percent;
+        const char* text;
+    };
+    const Case cases[] = {{0, "0%"},       {1.0f / 3, "33%"}, {2.0f / 3, "67%"}, {0.125f, "12%"},
+                          {0.375f, "38%"}, {1, "100%"},       {1.4f, "140%"},    {NAN, "0%"}};
+    for (const Case& c : cases) EXPECT_EQ(CheckpointGUI::FormatProgress(c.percent), c.text) << c.percent;
 }
 
 TEST_F(GameScreensTest, ADamagedSavedPlayTimeRestartsTheClockWithAnErrorLine) {
@@ -300,6 +315,54 @@ TEST_F(GameScreensTest, TheRatingIsAskedFromTheAuthoredLevelOnAndOnlyWhenSwitche
     EXPECT_EQ(engine::PlayerPrefs::GetInt("rate_count"), 1);
 }
 
+TEST_F(GameScreensTest, TheRewardPopupGrantsOnceForAWatchedVideoAndLeavesThroughAnInterstitial) {
+    StartScene();
+    auto* popup = GUIController::Ins()->Open<RewardGUI>();
+    ASSERT_NE(popup, nullptr);
+    int granted = 0;
+    int closed = 0;
+    auto avatar = engine::Resources::Load<engine::Sprite>("Sprites/Rate/Star Active");
+    popup->SetUp("booster_jetpack", "Jetpack", "Fly for a while", 0, avatar, false, false,
+                 [&] { ++granted; });
+    popup->OnClose([&] { ++closed; });
+    loop.Run(30);
+    EXPECT_EQ(popup->nameText->text(), "Jetpack");
+    EXPECT_EQ(popup->descText->text(), "Fly for a while");
+    EXPECT_EQ(popup->avatarImage->sprite(), avatar);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+
+    // No video on this network: the popup stays and nothing is granted.
+    adCalls.clear();
+    popup->watchButton->Press();
+    loop.Run(10);
+    EXPECT_THAT(adCalls, ElementsAre("rewarded popup_get_booster_jetpack"));
+    EXPECT_TRUE(ScreenOpen("RewardGUI"));
+    EXPECT_EQ(granted, 0);
+
+    API::Ads::AdManager::Ins()->IsCheating = true;
+    popup->watchButton->Press();
+    loop.Run(30);
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(ScreenOpen("RewardGUI"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    popup->GetReward();  // the reward was cleared when it was given
+    EXPECT_EQ(granted, 1);
+
+    // Closing without a video asks once for the interstitial, then closes.
+    API::Ads::AdManager::Ins()->IsCheating = false;
+    GUIController::Ins()->Open<RewardGUI>();
+    popup->SetUp("booster_jetpack", "Jetpack", "", 0, nullptr, false, false, [&] { ++granted; });
+    loop.Run(30);
+    adCalls.clear();
+    popup->closeButton->Press();
+    popup->closeButton->Press();
+    loop.Run(30);
+    EXPECT_THAT(adCalls, ElementsAre("interstitial close_get_booster_jetpack"));
+    EXPECT_FALSE(ScreenOpen("RewardGUI"));
+    EXPECT_EQ(granted, 1);
+}
+
 TEST_F(GameScreensTest, TheSettingsSlidersMoveTheCameraAndSurviveARestart) {
     testsupport::TempFolder save;
     ASSERT_TRUE(engine::PlayerPrefs::Open(save.path));
@@ -424,6 +487,16 @@ TEST_F(GameScreensTest, TheGameSceneCarriesItsHeightReadoutFollowersCurtainAndWa
     EXPECT_THAT(calls, ElementsAre("closed", "opening", "finished"));
     EXPECT_FALSE(curtain->IsShowing());
     EXPECT_FALSE(curtain->curtain->gameObject()->activeSelf());
+
+    // A transition asked for while one runs stops the first: only the second's callbacks come.
+    calls.clear();
+    curtain->ShowTransition([&] { calls.push_back("first closed"); }, {},
+                            [&] { calls.push_back("first finished"); });
+    loop.AdvanceRealTime(curtain->timeOpen / 2);
+    curtain->ShowTransition({}, {}, [&] { calls.push_back("second finished"); });
+    for (int i = 0; i < 10; ++i) loop.AdvanceRealTime(0.1f);
+    EXPECT_THAT(calls, ElementsAre("second finished"));
+    EXPECT_FALSE(curtain->IsShowing());
     engine::Time::SetTimeScale(1);
 
     auto* watcher = engine::Object::FindObjectOfType<KilnExtension::GUI::NoInternetGUI>();

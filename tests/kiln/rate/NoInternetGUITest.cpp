@@ -148,6 +148,8 @@ TEST_F(NoInternetGUITest, WatcherSwitchedOffDuringAProbeProbesAgainWhenBack) {
     server.SetFallback(Answer{200, "", 0.3});
     NoInternetGUI* watcher = MakeWatcher(server.Url("/"));
     ASSERT_TRUE(StepUntil([&] { return watcher->isRequesting; }));
+    // Switched off once the server holds the first probe: one dropped earlier never reaches it.
+    ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1; }));
     watcher->SetEnabled(false);
     EXPECT_FALSE(watcher->isRequesting);
     StepGameTime(2);
