@@ -115,7 +115,8 @@ Result<bool> Teleport(const std::vector<std::string>& args) {
     for (const auto& loaded : islands->Lands())
         if (loaded && loaded->IsMine(args[1])) land = loaded.get();
     if (land == nullptr)
-        return Result<bool>::Fail("land \"" + args[1] + "\" is not loaded (teleport works in the loaded world)");
+        return Result<bool>::Fail("land \"" + args[1] +
+                                  "\" is not loaded (teleport works in the loaded world)");
     engine::Transform* point = args[0] == "end" ? land->EndPoint() : land->PlayerStartPosition();
     if (point == nullptr) return Result<bool>::Fail("land \"" + args[1] + "\" has no such point");
     player->Teleport(point, true);
@@ -150,8 +151,9 @@ bool LocateElement(const std::string& path, engine::Vector2& at) {
         // "ScreenName/child/path" for the screens the GUI controller made.
         const std::size_t slash = path.find('/');
         if (KilnExtension::GUI::BaseGUI* screen = Screen(path.substr(0, slash))) {
-            engine::Transform* found =
-                slash == std::string::npos ? screen->transform() : screen->transform()->Find(path.substr(slash + 1));
+            engine::Transform* found = slash == std::string::npos
+                                           ? screen->transform()
+                                           : screen->transform()->Find(path.substr(slash + 1));
             object = found != nullptr ? found->gameObject() : nullptr;
         }
     }

@@ -126,7 +126,8 @@ private:
 
     Status Pointer(std::string_view rest, InputScriptStep& step) {
         const std::vector<std::string> words = Words(rest);
-        if (words.size() != 4) return Fail("pointer takes down|move|up, a pointer (0-9 or mouse), then X and Y");
+        if (words.size() != 4)
+            return Fail("pointer takes down|move|up, a pointer (0-9 or mouse), then X and Y");
         if (words[0] == "down") {
             step.kind = InputScriptStep::Kind::PointerDown;
         } else if (words[0] == "move") {
@@ -147,8 +148,8 @@ private:
         double x = 0, y = 0;
         if (!ParseNumber(words[2], -MaxCoordinate, MaxCoordinate, x) ||
             !ParseNumber(words[3], -MaxCoordinate, MaxCoordinate, y))
-            return Fail("pointer X and Y are numbers of pixels from -100000 to 100000, not " + Shown(words[2]) +
-                        " " + Shown(words[3]));
+            return Fail("pointer X and Y are numbers of pixels from -100000 to 100000, not " +
+                        Shown(words[2]) + " " + Shown(words[3]));
         step.position = Vector2(static_cast<float>(x), static_cast<float>(y));
         return Ok();
     }
@@ -171,7 +172,8 @@ Result<InputScript> ParseInputScript(std::string_view text, const std::string& f
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         LineParser parser(file, lineNumber);
-        if (line.size() > MaxLineBytes) return Result<InputScript>::Fail(parser.Fail("line longer than 4096 bytes").error());
+        if (line.size() > MaxLineBytes)
+            return Result<InputScript>::Fail(parser.Fail("line longer than 4096 bytes").error());
         if (line.find('\0') != std::string_view::npos)
             return Result<InputScript>::Fail(parser.Fail("a NUL byte in the line").error());
         line = Trim(line);
@@ -205,7 +207,7 @@ void InputScriptRunner::Advance() {
         const InputScriptStep& step = script.steps[next];
         if (step.kind == InputScriptStep::Kind::Wait || step.kind == InputScriptStep::Kind::WaitRealtime) {
             const double now = step.kind == InputScriptStep::Kind::Wait ? Time::timeAsDouble()
-                                                                         : Time::unscaledTimeAsDouble();
+                                                                        : Time::unscaledTimeAsDouble();
             if (!waiting) {
                 waiting = true;
                 waitEnd = now + step.seconds;
@@ -254,7 +256,8 @@ bool InputScriptRunner::RunStep(const InputScriptStep& step) {
             if (!commands) return true;
             Result<bool> done = commands(step);
             if (!done) {
-                failure = script.file + ":" + std::to_string(step.line) + ": " + step.text + ": " + done.error();
+                failure =
+                    script.file + ":" + std::to_string(step.line) + ": " + step.text + ": " + done.error();
                 return false;
             }
             return *done;

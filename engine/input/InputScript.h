@@ -28,12 +28,12 @@ namespace engine {
 struct InputScriptStep {
     enum class Kind { Wait, WaitRealtime, KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Tap, Command };
     Kind kind = Kind::Wait;
-    int line = 0;          // 1-based line of the file
-    float seconds = 0;     // Wait, WaitRealtime
+    int line = 0;       // 1-based line of the file
+    float seconds = 0;  // Wait, WaitRealtime
     KeyCode key = KeyCode::None;
-    int pointerId = 0;     // PointerEvent.h ids
-    Vector2 position;      // [px]
-    std::string text;      // Tap: the path; Command: its name
+    int pointerId = 0;              // PointerEvent.h ids
+    Vector2 position;               // [px]
+    std::string text;               // Tap: the path; Command: its name
     std::vector<std::string> args;  // Command: the words after the name
 };
 

@@ -94,13 +94,15 @@ void BoosterManager::ShowGetBooster(BoosterData* booster, std::function<void()> 
             });
 }
 
-void BoosterManager::ShowAds(const std::string& id, const std::string& name, const std::string& desc, int price,
-                             bool free, std::shared_ptr<engine::Sprite> avatar, std::function<void()> sucess) {
+void BoosterManager::ShowAds(const std::string& id, const std::string& name, const std::string& desc,
+                             int price, bool free, std::shared_ptr<engine::Sprite> avatar,
+                             std::function<void()> sucess) {
     KilnExtension::GUI::BaseGUI* screen = KilnExtension::GUI::GUIController::Ins()->GetGUI(RewardScreen);
     if (screen == nullptr) return;  // the controller has logged the missing template
     auto* reward = dynamic_cast<IRewardScreen*>(screen);
     if (reward == nullptr) {
-        engine::Debug::LogError(std::string("[BoosterManager] ") + RewardScreen + " cannot be set up with a reward");
+        engine::Debug::LogError(std::string("[BoosterManager] ") + RewardScreen +
+                                " cannot be set up with a reward");
         return;
     }
     isShowingAds = true;

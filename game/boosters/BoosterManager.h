@@ -32,12 +32,12 @@ public:
     // (booster, true) when a use starts; (booster, false) when its last timer ends.
     static inline engine::Event<BoosterData*, bool> OnUpdateBoosterState;
 
-    std::vector<engine::AssetRef<BoosterData>> boosters;    // the boosters known (authored)
+    std::vector<engine::AssetRef<BoosterData>> boosters;     // the boosters known (authored)
     std::vector<engine::AssetRef<BoosterData>> flyVehicles;  // what the fall popup offers (authored)
     KilnExtension::DelayCaller caller;                       // authored; not used
     KilnExtension::DelayCaller fallHelpCaller;               // spaces the fall popups (game time)
-    float fallVelocityHelp = -20;  // vertical speed below which the player falls fast [m/s], < 0
-    bool notShowPopup = false;     // true: no fall popup
+    float fallVelocityHelp = -20;           // vertical speed below which the player falls fast [m/s], < 0
+    bool notShowPopup = false;              // true: no fall popup
     std::set<std::string> usingBoosterIDs;  // IDs of the boosters active now
     bool isShowingAds = false;              // the reward popup is open
     int timeShowFly = 0;                    // fall popups shown since the last accepted one
@@ -50,8 +50,8 @@ public:
     void ShowGetBooster(BoosterData* booster, std::function<void()> success);
     // Opens RewardGUI set up with the texts, picture and reward callback; price and free have
     // no effect. Without the popup nothing opens and nothing stays blocked.
-    void ShowAds(const std::string& id, const std::string& name, const std::string& desc, int price, bool free,
-                 std::shared_ptr<engine::Sprite> avatar, std::function<void()> sucess);
+    void ShowAds(const std::string& id, const std::string& name, const std::string& desc, int price,
+                 bool free, std::shared_ptr<engine::Sprite> avatar, std::function<void()> sucess);
     // Per frame: offers a fly vehicle when the player falls fast and the spacing allows it.
     void CheckFallHelp();
     // Next fall popup no earlier than TimeDelayShowFlyVehicle + timeShowFly x

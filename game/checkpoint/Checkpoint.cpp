@@ -24,7 +24,8 @@ void Checkpoint::SetUnlock(bool isUnlocked) {
 
 void Checkpoint::Start() {
     IslandData* land = landData.get();
-    if (land == nullptr) engine::Debug::LogError("[Checkpoint] " + gameObject()->name() + ": no land to unlock");
+    if (land == nullptr)
+        engine::Debug::LogError("[Checkpoint] " + gameObject()->name() + ": no land to unlock");
     SetUnlock(land != nullptr && land->IsUnlocked());
 }
 

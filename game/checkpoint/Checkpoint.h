@@ -22,12 +22,12 @@ public:
     // Real time from reaching the checkpoint to its popup [s]; runs also at time scale 0.
     static constexpr float OpenScreenDelaySeconds = 0.3f;
 
-    engine::AssetRef<IslandData> landData;          // the land this checkpoint unlocks
-    engine::Ref<engine::GameObject> lockGroup;      // shown while the land is locked
-    engine::Ref<engine::GameObject> unlockGroup;    // shown once it is unlocked
-    engine::Ref<engine::ParticleSystem> particle;   // played when reached
+    engine::AssetRef<IslandData> landData;           // the land this checkpoint unlocks
+    engine::Ref<engine::GameObject> lockGroup;       // shown while the land is locked
+    engine::Ref<engine::GameObject> unlockGroup;     // shown once it is unlocked
+    engine::Ref<engine::ParticleSystem> particle;    // played when reached
     engine::AssetRef<engine::AudioClip> reachAudio;  // played when reached
-    engine::Ref<engine::Collider> _collider;        // authored; not read
+    engine::Ref<engine::Collider> _collider;         // authored; not read
 
     void SetUnlock(bool isUnlocked);
     // True from the moment the player reaches a locked land's checkpoint until its popup opened.

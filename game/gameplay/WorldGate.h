@@ -25,7 +25,7 @@ public:
     // Real time after start during which the gate ignores the player, who may arrive in it [s].
     static constexpr float ActivationDelaySeconds = 3;
 
-    engine::AssetRef<WorldDatas> destinationWorld;   // the world the gate loads
+    engine::AssetRef<WorldDatas> destinationWorld;  // the world the gate loads
     PortalGateType type = PortalGateType::Next;
     engine::AssetRef<engine::AudioClip> teleportSound;  // played when the gate is used
     bool isActivated = false;

@@ -26,7 +26,8 @@ void CountDownGroup::CountDown(float time) {
 }
 
 void CountDownGroup::Show(float value, float time) {
-    if (engine::Text* text = timeText.get()) text->SetText(std::to_string(static_cast<int>(std::floor(value))));
+    if (engine::Text* text = timeText.get())
+        text->SetText(std::to_string(static_cast<int>(std::floor(value))));
     if (engine::Image* image = progressImage.get()) image->SetFillAmount(value / time);
 }
 

@@ -145,4 +145,44 @@ TEST_F(SkyhopAppTest, TheSaveFolderFollowsTheXdgRulesAndIsNeverGuessed) {
     EXPECT_FALSE(fs::exists(scratch / "save"));
 }
 
+TEST_F(SkyhopAppTest, AScriptWithABadLineStopsBeforeTheRunWithItsFileAndLine) {
+    RunResult help = RunSkyhop("--help", scratch);
+    EXPECT_NE(help.out.find("--script FILE"), std::string::npos) << help.out;
+
+    const fs::path script = scratch / "bad.txt";
+    std::ofstream(script) << "# a tester's script\nwait 1\nfly to the moon\n";
+    RunResult bad = RunSkyhop(
+        "--headless --save-dir '" + saveDir.string() + "' --script '" + script.string() + "'", scratch);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find(script.string() + ":3: unknown command \"fly\""), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(saveDir / "prefs.json")) << "nothing ran";
+
+    std::ofstream(script) << "teleport start land_99\n";
+    bad = RunSkyhop("--headless --save-dir '" + saveDir.string() + "' --script '" + script.string() + "'",
+                    scratch);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find(":1: teleport: no land \"land_99\""), std::string::npos) << bad.err;
+}
+
+// The shipped scripts on a fresh save: the first land's checkpoint unlocks it through its popup;
+// the gate at the end of world 1 leads onto the first land of world 2, which is then saved.
+TEST_F(SkyhopAppTest, TheShippedScriptsPlayTheCheckpointAndTheGateIntoTheSecondWorld) {
+    const std::string content = std::string(SKYHOP_SOURCE_DIR) + "/content/Scripts/";
+    RunResult checkpoint = RunSkyhop("--headless --seed 3 --save-dir '" + saveDir.string() + "' --script '" +
+                                         content + "checkpoint_land1.txt'",
+                                     scratch);
+    ASSERT_EQ(checkpoint.exitCode, 0) << checkpoint.out << checkpoint.err;
+    EXPECT_NE(checkpoint.out.find("unlock_land"), std::string::npos);
+    EXPECT_EQ(Prefs()["FEATURE_UNLOCKED_land_1"]["int"], 1);
+
+    fs::remove_all(saveDir);
+    RunResult gate = RunSkyhop(
+        "--headless --seed 3 --save-dir '" + saveDir.string() + "' --script '" + content + "gate_world2.txt'",
+        scratch);
+    ASSERT_EQ(gate.exitCode, 0) << gate.out << gate.err;
+    EXPECT_NE(gate.out.find("[script] after the gate: "), std::string::npos);
+    EXPECT_NE(gate.out.find("world=world_2 standing=land_5"), std::string::npos) << gate.out;
+    EXPECT_EQ(Prefs()["standing_land_id"]["string"], "land_5");
+}
+
 }  // namespace

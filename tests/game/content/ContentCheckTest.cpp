@@ -1,7 +1,9 @@
 // The content check: every catalogue and template under content/ loads with every reference
 // resolved; the world catalogue keeps the invariants the game relies on; every land of the
 // catalogue has its template with its record, trigger and start point, its music and its world's
-// sky; and the climb of every world can be made with the authored character's normal jump. A
+// sky; every land has its checkpoint, every world but the first and the last its gates, and
+// every gate leads to a world of the catalogue; and the climb of every world can be made with
+// the authored character's normal jump. A
 // fault names the file and the place in it. Every screen carries its class, animation and canvas,
 // and fits a desktop window and phones held either way.
 #include <gtest/gtest.h>
@@ -35,11 +37,15 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/checkpoint/CheckPlayerInArea.h"
+#include "game/checkpoint/Checkpoint.h"
 #include "game/checkpoint/PlayerEnterTrigger.h"
 #include "game/data/ListShopData.h"
 #include "game/data/ListWorldData.h"
 #include "game/gameplay/Island.h"
+#include "game/gameplay/WorldGate.h"
 #include "game/player/PlayerController.h"
+#include "kiln/extensions/TransformExtension.h"
 #include "kiln/gui/BasePopupGUI.h"
 #include "kiln/gui/GUIAnim.h"
 #include "kiln/gui/NoInternetGUI.h"
@@ -184,6 +190,79 @@ TEST_F(ContentCheck, EveryLandHasItsTemplateTriggerStartPointMusicAndSky) {
                 faults.push_back(file + ": Start Point: outside the land's trigger volume");
             }
             engine::Object::DestroyImmediate(island->gameObject());
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(ContentCheck, EveryLandHasItsCheckpointAndEveryGateLeadsToAWorldOfTheCatalogue) {
+    std::vector<std::string> faults;
+    const auto& list = worlds->Datas;
+    for (std::size_t w = 0; w < list.size(); ++w) {
+        WorldDatas* world = list[w].get();
+        ASSERT_NE(world, nullptr);
+        for (std::size_t l = 0; l < world->Datas.size(); ++l) {
+            IslandData* land = world->Datas[l].get();
+            ASSERT_NE(land, nullptr);
+            const std::string file = land->TemplatePath() + ".json";
+            Island* island = PlaceLand(land);
+            if (island == nullptr) continue;  // reported by the template check
+            engine::GameObject* root = island->gameObject();
+            auto inside = [](engine::Component* c, engine::Transform* point) {
+                auto* volume = c->GetComponent<engine::Collider>();
+                return point != nullptr && volume != nullptr && volume->bounds().Contains(point->position());
+            };
+
+            std::vector<Checkpoint*> checkpoints = root->GetComponentsInChildren<Checkpoint>(true);
+            int own = 0;
+            for (Checkpoint* checkpoint : checkpoints) {
+                auto* volume = checkpoint->GetComponent<engine::Collider>();
+                if (volume == nullptr || !volume->isTrigger())
+                    faults.push_back(file + ": " + checkpoint->name() + ": needs a trigger collider");
+                if (checkpoint->landData.get() == land)
+                    ++own;
+                else
+                    faults.push_back(file + ": " + checkpoint->name() + ": unlocks \"" +
+                                     checkpoint->landData.path() + "\", not this land");
+                if (!checkpoint->lockGroup || !checkpoint->unlockGroup)
+                    faults.push_back(file + ": " + checkpoint->name() +
+                                     ": lock and unlock groups are needed");
+                if (inside(checkpoint, island->PlayerStartPosition()))
+                    faults.push_back(file + ": " + checkpoint->name() + ": the start point is inside it");
+            }
+            if (own != 1)
+                faults.push_back(file + ": needs one checkpoint for its land, has " + std::to_string(own));
+
+            bool hasNext = false, hasPrevious = false;
+            for (WorldGate* gate : root->GetComponentsInChildren<WorldGate>(true)) {
+                WorldDatas* destination = gate->destinationWorld.get();
+                const bool next = gate->type == PortalGateType::Next;
+                (next ? hasNext : hasPrevious) = true;
+                const std::size_t expected = next ? w + 1 : w - 1;
+                if (destination == nullptr) {
+                    faults.push_back(file + ": " + gate->name() + ": destination world \"" +
+                                     gate->destinationWorld.path() + "\" does not load");
+                } else if ((next && w + 1 >= list.size()) || (!next && w == 0) ||
+                           list[expected].get() != destination) {
+                    faults.push_back(file + ": " + gate->name() + ": leads to " + destination->ID +
+                                     ", which is not the " + (next ? "next" : "previous") +
+                                     " world of the catalogue");
+                }
+                if (inside(gate, island->PlayerStartPosition()) || inside(gate, island->EndPoint()))
+                    faults.push_back(file + ": " + gate->name() +
+                                     ": a point the player arrives at is inside it");
+            }
+            const bool last = l + 1 == world->Datas.size(), first = l == 0;
+            if (last && w + 1 < list.size() && !hasNext)
+                faults.push_back(file + ": the last land of " + world->ID + " has no gate to the next world");
+            if (first && w > 0 && !hasPrevious)
+                faults.push_back(file + ": the first land of " + world->ID + " has no gate back");
+
+            for (CheckPlayerInArea* area : root->GetComponentsInChildren<CheckPlayerInArea>(true))
+                if (!KilnExtension::TransformExtension::FindObjectWithTag(area->transform(),
+                                                                          CheckPlayerInArea::CheckpointTag))
+                    faults.push_back(file + ": " + area->name() + ": no respawn point tagged \"Checkpoint\"");
+            engine::Object::DestroyImmediate(root);
         }
     }
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
