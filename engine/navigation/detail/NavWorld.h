@@ -174,6 +174,7 @@ public:
 
     // The Detour mesh itself, for benchmarks that compare with raw Detour (an opaque dtNavMesh*).
     void* RawNavMesh();
+    void* RawCrowd();  // the dtCrowd*
 
     struct Impl;
 
