@@ -68,6 +68,25 @@ TEST_F(NavTest, AnAgentStopsAtALinkStartReportsItAndWaitsToBeTakenAcross) {
     EXPECT_EQ(agent->navMeshOwner(), land.surface);
 }
 
+TEST_F(NavTest, ABidirectionalLinkIsReportedFromTheSideTheAgentEnters) {
+    Land land = GapLand();
+    NavMeshAgent* agent = Agent("Bot", {15, 0, 0});
+    loop.Step();
+    ASSERT_TRUE(agent->SetDestination({-3, 0, 0}));
+    ASSERT_TRUE(StepUntil([&] { return agent->isOnOffMeshLink(); }, 400));
+    EXPECT_NEAR(agent->currentOffMeshLinkData().startPos.x, 10, 0.1f);
+    EXPECT_NEAR(agent->currentOffMeshLinkData().endPos.x, 4, 0.1f);
+    agent->CompleteOffMeshLink();
+    EXPECT_TRUE(StepUntil([&] { return Flat(agent->transform()->position(), {-3, 0, 0}) < 0.3f; }, 400));
+
+    // One way only: the far side cannot come back.
+    land.link->SetBidirectional(false);
+    loop.Step();
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({15, 0, 0}, {-3, 0, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+}
+
 TEST_F(NavTest, AgentsKeepOffLinksThatAreSwitchedOff) {
     struct Case {
         const char* name;
