@@ -1233,6 +1233,15 @@ Vector3 NavWorld::AgentVelocity(const NavMeshAgent* a) const {
     return a->state->crowdIndex >= 0 ? a->state->velocity : Vector3::zero();
 }
 
+void NavWorld::AgentSetVelocity(NavMeshAgent* a, const Vector3& v) {
+    AgentState& st = *a->state;
+    if (st.crowdIndex < 0 || impl->OnLinkPhase(st) || st.linkPhase == AgentLinkPhase::AnimFinishing) return;
+    dtCrowdAgent* ag = impl->crowd->getEditableAgent(st.crowdIndex);
+    ToDt(v, ag->vel);
+    ToDt(v, ag->nvel);
+    st.velocity = v;
+}
+
 Vector3 NavWorld::AgentDesiredVelocity(const NavMeshAgent* a) const {
     const AgentState& st = *a->state;
     if (st.crowdIndex < 0 || impl->OnLinkPhase(st)) return Vector3::zero();

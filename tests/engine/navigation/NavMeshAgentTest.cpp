@@ -150,6 +150,12 @@ TEST_F(NavTest, WarpPlacesTheAgentAndTakesItOffItsLink) {
     EXPECT_FALSE(agent->hasPath());
     EXPECT_LT(Flat(agent->transform()->position(), {-2, 0, 2}), 0.05f);
     EXPECT_NEAR(agent->transform()->position().y, 0, 0.15f);
+    agent->SetVelocity({3, 0, 0});
+    EXPECT_EQ(agent->velocity(), Vector3(3, 0, 0));
+    loop.Step();
+    EXPECT_GT(agent->transform()->position().x, -2.0f) << "carried by the velocity it was given";
+    ASSERT_TRUE(agent->Warp({-2, 0, 2}));
+    agent->SetVelocity(Vector3::zero());
     agent->CompleteOffMeshLink();  // no link: nothing happens
     loop.Run(30);
     EXPECT_LT(Flat(agent->transform()->position(), {-2, 0, 2}), 0.1f) << "no path: it stays";
