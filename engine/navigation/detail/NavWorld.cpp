@@ -823,15 +823,21 @@ struct NavWorld::Impl {
             if (p != t->position()) t->SetPosition(p);
         }
         if (a->updateRotation && dt > 0) {
-            const Vector3 flat(ag->vel[0], 0, ag->vel[2]);
-            const float speed2 = flat.sqrMagnitude();
-            if (speed2 > 0.01f) {
-                // Running straight is the common case: no turn, no quaternion work.
+            // Agents turn about world up only, toward their motion, at angularSpeed: yaw angles,
+            // not quaternion blends, since this runs for every agent every frame.
+            const float vx = ag->vel[0], vz = ag->vel[2];
+            if (vx * vx + vz * vz > 0.01f) {
                 const Vector3 fwd = t->forward();
-                const float along = (fwd.x * flat.x + fwd.z * flat.z) / std::sqrt(speed2);
-                if (along < 0.99999f || std::fabs(fwd.y) > 1e-4f) {
-                    const Quaternion target = Quaternion::LookRotation(flat);
-                    t->SetRotation(Quaternion::RotateTowards(t->rotation(), target, a->angularSpeed() * dt));
+                const float current = std::atan2(fwd.x, fwd.z);
+                const float wanted = std::atan2(vx, vz);
+                float delta = wanted - current;
+                if (delta > Mathf::PI) delta -= 2 * Mathf::PI;
+                if (delta < -Mathf::PI) delta += 2 * Mathf::PI;
+                const bool level = std::fabs(fwd.y) < 1e-4f;
+                if (std::fabs(delta) > 1e-5f || !level) {
+                    const float step = a->angularSpeed() * Mathf::Deg2Rad * dt;
+                    const float yaw = current + std::clamp(delta, -step, step);
+                    t->SetRotation(Quaternion(0, std::sin(yaw * 0.5f), 0, std::cos(yaw * 0.5f)));
                 }
             }
         }
