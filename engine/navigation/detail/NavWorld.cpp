@@ -781,6 +781,30 @@ struct NavWorld::Impl {
         st.link.owner = l;
     }
 
+    // The link the crowd just entered: Detour forgets which one (its corners are cleared), but the
+    // corridor already stands at the far end, and the agent near the near one.
+    void FindCrowdLink(const dtCrowdAgent* ag, AgentState& st) {
+        const float* far = ag->corridor.getPos();
+        float best = Mathf::Infinity;
+        st.link = OffMeshLinkData{};
+        for (NavMeshLink* l : links) {
+            const LinkState& ls = *l->state;
+            if (!ls.polyRef) continue;
+            const dtOffMeshConnection* con = mesh->getOffMeshConnectionByRef(ls.polyRef);
+            if (!con) continue;
+            for (int side = 0; side < 2; ++side) {
+                const float* exit = &con->pos[side * 3];
+                const float* entry = &con->pos[(1 - side) * 3];
+                if (dtVdistSqr(exit, far) > 0.01f) continue;
+                const float d = dtVdistSqr(entry, ag->npos);
+                if (d < best) {
+                    best = d;
+                    FillLinkData(st, ls.polyRef, entry);
+                }
+            }
+        }
+    }
+
     // Moves a crowd agent to a point of the mesh at once (no link, no velocity).
     bool Relocate(NavMeshAgent* a, const Vector3& p) {
         AgentState& st = *a->state;
@@ -926,9 +950,7 @@ struct NavWorld::Impl {
             if (st.linkPhase == AgentLinkPhase::None && ag->state == DT_CROWDAGENT_STATE_OFFMESH) {
                 // The crowd entered a link after all (its path changed within this update): report it
                 // like any other; the crowd finishes carrying its own copy to the far end.
-                if (ag->ncorners > 0)
-                    FillLinkData(st, ag->cornerPolys[ag->ncorners - 1],
-                                 &ag->cornerVerts[(ag->ncorners - 1) * 3]);
+                FindCrowdLink(ag, st);
                 st.linkPhase = AgentLinkPhase::CrowdAnim;
                 crowd->resetMoveTarget(idx);
                 if (a->autoTraverseOffMeshLink) CompleteLink(a);

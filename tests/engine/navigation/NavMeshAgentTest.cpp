@@ -87,6 +87,27 @@ TEST_F(NavTest, ABidirectionalLinkIsReportedFromTheSideTheAgentEnters) {
     EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
 }
 
+TEST_F(NavTest, AnAgentGivenADestinationRightAtALinkStartStillWaitsThere) {
+    // Planned and at the link within one crowd update: the crowd enters the link itself before the
+    // agent has seen its path. It is reported and held all the same.
+    Land land = GapLand();
+    NavMeshAgent* agent = Agent("Bot", {3.4f, 0, 0});
+    loop.Step();
+    ASSERT_TRUE(agent->SetDestination({15, 0, 2}));
+    ASSERT_TRUE(StepUntil([&] { return agent->isOnOffMeshLink(); }, 60));
+    EXPECT_EQ(agent->currentOffMeshLinkData().owner.get(), land.link);
+    EXPECT_NEAR(agent->currentOffMeshLinkData().endPos.x, 10, 0.1f);
+    const Vector3 held = agent->transform()->position();
+    loop.Run(120);
+    EXPECT_TRUE(agent->isOnOffMeshLink());
+    EXPECT_EQ(agent->transform()->position(), held) << "nothing carries it across by itself";
+    agent->transform()->SetPosition({10, 0, 0});  // as a jump across would leave it
+    agent->CompleteOffMeshLink();
+    EXPECT_FALSE(agent->isOnOffMeshLink());
+    ASSERT_TRUE(StepUntil([&] { return Flat(agent->transform()->position(), {15, 0, 2}) < 0.3f; }, 400));
+    EXPECT_FALSE(agent->isOnOffMeshLink());
+}
+
 TEST_F(NavTest, AgentsKeepOffLinksThatAreSwitchedOff) {
     struct Case {
         const char* name;
