@@ -947,6 +947,12 @@ struct NavWorld::Impl {
             NavMeshAgent* a = byIndex[idx];
             if (!a) continue;
             AgentState& st = *a->state;
+            if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
+                // The mesh left from under it (its land switched off or unloaded): wait off the mesh,
+                // destination kept, and join again where the transform stands once there is mesh.
+                Unplace(a);
+                continue;
+            }
             if (st.linkPhase == AgentLinkPhase::None && ag->state == DT_CROWDAGENT_STATE_OFFMESH) {
                 // The crowd entered a link after all (its path changed within this update): report it
                 // like any other; the crowd finishes carrying its own copy to the far end.

@@ -250,6 +250,23 @@ TEST_F(NavTest, AgentsAvoidEachOtherAndTheFasterArrivesFirst) {
     EXPECT_GT(closest, 0.7f) << "they never overlap (radius 0.5 each)";
 }
 
+TEST_F(NavTest, AnAgentWhoseLandIsSwitchedOffWaitsAndCarriesOnWhenItReturns) {
+    Land land = GapLand();
+    NavMeshAgent* agent = Agent("Bot", {-3, 0, 0}, 2);
+    loop.Step();
+    ASSERT_TRUE(agent->SetDestination({3, 0, 3}));
+    loop.Run(20);
+    land.surface->SetEnabled(false);
+    loop.Run(10);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    const Vector3 waited = agent->transform()->position();
+    land.surface->SetEnabled(true);
+    loop.Step();
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_LT(Flat(agent->nextPosition(), waited), 0.1f);
+    EXPECT_TRUE(StepUntil([&] { return Flat(agent->transform()->position(), {3, 0, 3}) < 0.3f; }, 400));
+}
+
 TEST_F(NavTest, AnAgentWhoseLandIsDestroyedLeavesTheMeshQuietly) {
     LogCapture log;
     Land land = GapLand();
