@@ -21,8 +21,10 @@ class NavWorld;
 // Placement: when enabled (on an active object) the agent takes the place of its transform,
 // snapped to the mesh within NavMesh::kVerticalReach; while there is no mesh there yet (its land
 // not loaded or baked) it waits off the mesh (isOnNavMesh false) and tries again every update.
-// Disabling the agent takes it out of the crowd; the transform may then be moved freely and the
-// agent starts from there when enabled again.
+// When the mesh leaves from under an agent (its land switched off or unloaded) it waits off the
+// mesh in the same way, keeping its destination. Disabling the agent takes it out of the crowd and
+// drops its destination; the transform may then be moved freely and the agent starts from there
+// when enabled again.
 //
 // Every frame (FrameOrder::NavigationCrowd, after Update) the crowd plans, steers around other
 // agents and moves every agent; then each agent writes its transform: the position on the mesh plus
@@ -109,7 +111,8 @@ public:
     bool hasPath() const;
     bool pathPending() const;
     NavMeshPathStatus pathStatus() const;
-    // [m] along the path to the destination; Mathf::Infinity when no path is known yet.
+    // [m] along the path to the destination; Mathf::Infinity while the path is pending or unknown,
+    // 0 without a destination.
     float remainingDistance() const;
     // The agent's position followed by the path's corners to the destination (links' ends are
     // corners). Clears `out` first; keeps its storage, so warm calls do not allocate.
