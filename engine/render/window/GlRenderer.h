@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/navigation/NavMeshDebugDraw.h"
 #include "engine/render/FrameDrawList.h"
 #include "engine/render/IRenderer.h"
 #include "engine/render/window/TextRenderer.h"
@@ -40,13 +41,14 @@ private:
     };
     const GlTexture& TextureFor(const std::string& path);
     void DrawUi();
+    void DrawNavigationLines();
     void Capture();
 
     void* window;
     FrameDrawList frame;
-    std::unique_ptr<TextRenderer> text;
-    std::map<std::string, GlTexture> textures;  // by resource path; loaded once, kept for the run  // made
-                                                // with the first frame, when the context is current
+    std::unique_ptr<TextRenderer> text;         // made with the first frame, when the context is current
+    std::map<std::string, GlTexture> textures;  // by resource path; loaded once, kept for the run
+    std::vector<DebugLine> navLines;            // reused every frame
     std::string capturePath;
 };
 
