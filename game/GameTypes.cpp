@@ -8,6 +8,7 @@
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/render/RegisterRenderTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
+#include "game/bot/RegisterGameBotTypes.h"
 #include "game/camera/GameCameraTypes.h"
 #include "game/checkpoint/GameCheckpointTypes.h"
 #include "game/data/GameDataTypes.h"
@@ -27,6 +28,7 @@
 #include "kiln/pool/KilnPoolTypes.h"
 #include "kiln/transformfollower/KilnTransformFollowerTypes.h"
 #include "kiln/tutorial/KilnTutorialTypes.h"
+#include "npbot/RegisterNPBotTypes.h"
 
 void RegisterAllGameTypes() {
     engine::RegisterAssetTypes();
@@ -56,4 +58,6 @@ void RegisterAllGameTypes() {
     RegisterGameCheckpointTypes();
     RegisterGameGameplayTypes();
     RegisterGameUiTypes();
+    NPBot::RegisterNPBotTypes();
+    RegisterGameBotTypes();
 }
