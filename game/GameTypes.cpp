@@ -5,6 +5,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/RegisterAudioTypes.h"
 #include "engine/input/InputFeed.h"
+#include "engine/navigation/RegisterNavigationTypes.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/render/RegisterRenderTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
@@ -37,6 +38,7 @@ void RegisterAllGameTypes() {
     engine::RegisterAudioTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterPhysicsTypes();
+    engine::RegisterNavigationTypes();
     engine::RegisterRenderTypes();
     KilnExtension::RegisterKilnCommonTypes();
     KilnExtension::RegisterKilnDatasTypes();
