@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "apps/skyhop/Autopilot.h"
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
 #include "engine/assets/Resources.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
         KilnExtension::GameExtensions::OnGameStart();
     });
     skyhop::ProgressLog progressLog;
+    std::unique_ptr<skyhop::Autopilot> autopilot;
+    if (options.autopilot) autopilot = std::make_unique<skyhop::Autopilot>();
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
     const auto begin = std::chrono::steady_clock::now();
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (stopRequested || engine::Application::quitRequested()) break;
+        if (autopilot) autopilot->Update();
 #ifdef SKYHOP_HAS_WINDOW
         // The window paces itself (vsync) and its frames take their length from the wall clock.
         if (windowed) {
@@ -158,6 +162,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    autopilot.reset();
     progressLog.Finish();
     loop.NotifyQuit();
     engine::Services::Reset();

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Reflector.h"
 #include "engine/core/Ref.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "game/data/ListShopData.h"
@@ -74,8 +75,12 @@ void JumperBotManager::OnLoadWorldStart() {
 }
 
 void JumperBotManager::OnLoadWorldComplete(WorldDatas* world) {
-    if (NPBot::ParkourBotManager* bots = NPBot::ParkourBotManager::Ins()) bots->IsOn = true;
     NPBot::ParkourAreaManager* areas = NPBot::ParkourAreaManager::Ins();
+    // A world none of whose lands has navigation plays without bots.
+    bool runnable = false;
+    if (areas != nullptr)
+        for (const engine::Ref<NPBot::ParkourArea>& area : areas->Areas()) runnable = runnable || (area && !area->Skip);
+    if (NPBot::ParkourBotManager* bots = NPBot::ParkourBotManager::Ins()) bots->IsOn = runnable;
     const DataManager* data = DataManager::Ins();
     if (areas == nullptr || world == nullptr || data == nullptr || data->Worlds() == nullptr) return;
     const IslandData* first = world->Datas.empty() ? nullptr : world->Datas.front().get();
@@ -86,6 +91,14 @@ void JumperBotManager::OnLoadedLand(Island* stage) {
     if (stage == nullptr) return;
     NPBot::ParkourArea* area = stage->GetComponent<NPBot::ParkourArea>();
     if (area == nullptr) return;
+    // Baked now that the land stands where it plays, so the first bot does not pay for it. A land
+    // whose bake fails (the surface says why, naming the land) keeps its stage, and bots pass it
+    // by as they pass a skipped area.
+    for (const engine::Ref<engine::NavMeshSurface>& surface : area->surfaces) {
+        engine::NavMeshSurface* s = surface.get();
+        if (s == nullptr || !s->isActiveAndEnabled()) continue;
+        if (!s->BuildNavMesh().ok()) area->Skip = true;
+    }
     if (NPBot::ParkourAreaManager* areas = NPBot::ParkourAreaManager::Ins()) areas->AddArea(area);
 }
 

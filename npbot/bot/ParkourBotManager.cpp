@@ -101,6 +101,11 @@ const std::vector<std::shared_ptr<ProfileData>>& ParkourBotManager::GetProfiles(
     if (player) profiles.push_back(player);
     for (const engine::Ref<ParkourBot>& ref : bots)
         if (ParkourBot* bot = ref.get()) profiles.push_back(bot->ProfilePtr());
+    SortProfiles(profiles);
+    return profiles;
+}
+
+void ParkourBotManager::SortProfiles(std::vector<std::shared_ptr<ProfileData>>& profiles) {
     std::stable_sort(profiles.begin(), profiles.end(),
                      [](const std::shared_ptr<ProfileData>& a, const std::shared_ptr<ProfileData>& b) {
                          return a->LastTimeUpdate() < b->LastTimeUpdate();
@@ -109,7 +114,6 @@ const std::vector<std::shared_ptr<ProfileData>>& ParkourBotManager::GetProfiles(
                      [](const std::shared_ptr<ProfileData>& a, const std::shared_ptr<ProfileData>& b) {
                          return a->Stage() > b->Stage();
                      });
-    return profiles;
 }
 
 void ParkourBotManager::Reflect(engine::Reflector& r) {

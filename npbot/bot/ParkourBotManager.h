@@ -64,6 +64,8 @@ public:
     // the stage was reached (earlier first); the player before bots at a full tie. The list is
     // kept and reused.
     const std::vector<std::shared_ptr<ProfileData>>& GetProfiles();
+    // The ranking order in place (two stable sorts: by time ascending, then by stage descending).
+    static void SortProfiles(std::vector<std::shared_ptr<ProfileData>>& profiles);
 
     void Update() override;
     void Reflect(engine::Reflector& r) override;
