@@ -55,7 +55,7 @@ public:
     // [m] >= 0: the agent stops this far from its destination (measured along the path).
     float stoppingDistance() const { return stopDistance; }
     void SetStoppingDistance(float value);
-    // Slow down before the destination so as not to overshoot it (true by default).
+    // Kept for content: the crowd always slows down over the last metre or so before the destination.
     bool autoBraking() const { return brake; }
     void SetAutoBraking(bool value);
     // 0..99 (clamped): lower numbers are more important; an agent yields to agents with a lower

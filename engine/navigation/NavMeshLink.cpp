@@ -81,6 +81,9 @@ void NavMeshLink::Reflect(Reflector& r) {
     }
 }
 
+void NavMeshLink::Awake() {
+    detail::NavWorld::Get().LinkAwake(this);
+}
 void NavMeshLink::OnEnable() {
     detail::NavWorld::Get().LinkEnabled(this);
 }

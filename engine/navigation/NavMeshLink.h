@@ -14,18 +14,23 @@ struct LinkState;
 class NavWorld;
 }  // namespace detail
 
-// The link joins the mesh while it is enabled and its object active: its start must lie on the
-// tiles of an enabled surface and its end on the mesh (each within the end radius, see width(),
-// horizontally and NavMesh::kVerticalReach vertically). A link with an end off the mesh
-// gives one error line naming the link's object and its land, and is left out; it is tried again
-// when the surfaces change (a land loading later, say) and joins once both ends are on the mesh.
+// The link joins the mesh once its object has become active (Awake): its start must lie on the
+// tiles of a surface in the mesh and its end on the mesh too (each within the end radius, see
+// width(), horizontally and NavMesh::kVerticalReach vertically; both ends in the same tile or in
+// neighbouring ones, so at most NavMesh::kTileSize apart). It waits while an end finds no mesh, and
+// is tried again whenever surfaces come or go (a land loading later, say). A link that is enabled
+// and still cannot join kLinkErrorDelay seconds (real time) after it was enabled or changed, with no
+// baked polygon at the missing end, gives one error line naming its object and land; it stays out
+// and the rest of the land's navigation plays on.
 //
 // `activated` switches the link without rebuilding anything: a link switched off is kept out of
 // every path and query, and agents whose path used it plan again. Disabling the component does the
-// same. Moving the link's object moves the link at the next navigation update.
+// same (and silences its errors). Moving the link's object or changing its ends moves the link at
+// the next navigation update.
 class NavMeshLink final : public Behaviour {
 public:
-    static constexpr float kMinEndRadius = 0.5f;  // [m]
+    static constexpr float kMinEndRadius = 0.5f;    // [m]
+    static constexpr float kLinkErrorDelay = 2.0f;  // [s] see above
 
     NavMeshLink();
     ~NavMeshLink() override;
@@ -64,6 +69,7 @@ public:
     void UpdateLink();
 
     void Reflect(Reflector& r) override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -43,6 +43,9 @@ void NavMeshSurface::Reflect(Reflector& r) {
     r.Field("buildSettings", buildSettings);
 }
 
+void NavMeshSurface::Awake() {
+    detail::NavWorld::Get().SurfaceAwake(this);
+}
 void NavMeshSurface::OnEnable() {
     detail::NavWorld::Get().SurfaceEnabled(this);
 }

@@ -24,11 +24,14 @@ enum class CollectObjects {
 };
 
 // Lifecycle:
-// - Enabling the surface (or creating it enabled) asks for a bake; the bake runs at the next
-//   navigation update (the crowd update of the frame, or the first query before it), so a land
-//   that is placed right after it is instantiated bakes where it ends up.
-// - Disabling it takes its tiles out of the mesh but keeps them; enabling it again puts them back
-//   without a new bake, unless the surface's object has moved or BuildNavMesh asked for one.
+// - When the surface's object first becomes active (Awake) a bake is asked for; it runs at the next
+//   navigation update (the crowd update of the frame, or the first query before it), so a land that
+//   is placed right after it is instantiated bakes where it ends up. It bakes whether or not the
+//   surface is enabled by then, so a land whose navigation starts switched off is ready when it is
+//   switched on.
+// - Enabled, the surface's tiles are in the mesh. Disabling it takes them out but keeps them;
+//   enabling it again puts them back without a new bake, unless the surface's object has moved
+//   since the bake (then it bakes again) or BuildNavMesh asked for one.
 // - Destroying it (with its land) removes its tiles for good.
 //
 // What is baked: solid (non-trigger) colliders enabled and active under the chosen objects whose
@@ -66,6 +69,7 @@ public:
     const std::string& lastError() const;
 
     void Reflect(Reflector& r) override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -59,7 +59,8 @@ struct SurfaceState {
     bool failed = false;   // the last bake failed; not tried again until asked
     bool inMesh = false;
     bool registered = false;
-    Matrix4x4 bakedPose;  // the object's placement the tiles were baked at
+    bool enabled = false;  // the component is enabled on an active object
+    Matrix4x4 bakedPose;   // the object's placement the tiles were baked at
     std::vector<std::unique_ptr<TileSource>> tiles;
     std::vector<std::uint32_t> tileRefs;  // per tile, while in the mesh
     double bakeMs = 0;
@@ -69,24 +70,28 @@ struct SurfaceState {
 struct LinkState {
     int id = 0;  // off-mesh connection user id
     bool registered = false;
-    bool wanted = false;     // enabled and active: should be in the mesh
-    bool connected = false;  // in a tile now
+    bool enabled = false;    // the component is enabled on an active object
+    bool assigned = false;   // placed in a tile (tileSurface, tileIndex)
+    bool connected = false;  // in a tile with both ends joined
     bool errorLogged = false;
-    bool dirty = true;         // ends or placement changed: place it again
-    double pendingSince = -1;  // [s] real time since which it waits for its ends
-    int tileSurface = 0;       // surface id and tile index that carry it while connected
+    bool dirty = true;            // ends or placement changed: place it again
+    double pendingSince = -1;     // [s] real time since which it waits for its ends
+    unsigned attemptVersion = 0;  // surface version of the last failed attempt
+    std::string waitReason;
+    int tileSurface = 0;  // surface id and tile index that carry it while connected
     int tileIndex = -1;
     std::uint32_t polyRef = 0;  // its off-mesh polygon while connected
-    Vector3 start, end;         // snapped world ends while connected
+    Vector3 start, end;         // snapped world ends while assigned
     Matrix4x4 pose;             // object placement the ends were read at
     int detourArea = 0;         // area used for its cost (private slot when costModifier >= 0)
 };
 
 enum class AgentLinkPhase : unsigned char {
     None,
-    Approach,   // walking (by velocity) to the start of the link it reached
-    OnLink,     // standing at the start, reported, waiting for CompleteOffMeshLink
-    CrowdAnim,  // the crowd itself entered the link; treated as OnLink (see NavWorld.cpp)
+    Approach,       // walking (by velocity) to the start of the link it reached
+    OnLink,         // standing at the start, reported, waiting for CompleteOffMeshLink
+    CrowdAnim,      // the crowd itself entered the link; treated as OnLink (see NavWorld.cpp)
+    AnimFinishing,  // completed while the crowd still carries it to the end
 };
 
 struct AgentState {
@@ -94,14 +99,16 @@ struct AgentState {
     bool wanted = false;  // enabled and active
     bool errorLogged = false;
     bool hasDestination = false;
-    bool arrived = false;  // within stoppingDistance: held still until a new destination
+    bool arrived = false;         // within stoppingDistance: held still until a new destination
+    bool stoppedApplied = false;  // isStopped as last given to the crowd
     Vector3 destination;
     AgentLinkPhase linkPhase = AgentLinkPhase::None;
     float approachTime = 0;  // [s]
     std::uint32_t linkRef = 0;
     OffMeshLinkData link;
     int filter = 0;
-    Vector3 velocity;  // last written, zero on links
+    Vector3 velocity;        // last written, zero on links
+    Vector3 parkedPosition;  // where it waits while off the mesh
 };
 
 class NavWorld {
@@ -109,6 +116,7 @@ public:
     static NavWorld& Get();
 
     // ---- surfaces ----
+    void SurfaceAwake(NavMeshSurface* s);
     void SurfaceEnabled(NavMeshSurface* s);
     void SurfaceDisabled(NavMeshSurface* s);
     void SurfaceDestroyed(NavMeshSurface* s);
@@ -116,6 +124,7 @@ public:
     void RemoveSurfaceData(NavMeshSurface* s);
 
     // ---- links ----
+    void LinkAwake(NavMeshLink* l);
     void LinkEnabled(NavMeshLink* l);
     void LinkDisabled(NavMeshLink* l);
     void LinkDestroyed(NavMeshLink* l);
@@ -161,7 +170,10 @@ public:
     void CollectDebugLines(std::vector<DebugLine>& out);
 
     // The Recast bake of a surface's geometry as it stands now (NavBake.cpp).
-    static Result<BakeOutput> Bake(NavMeshSurface& surface, const Matrix4x4& pose);
+    static Result<BakeOutput> Bake(NavMeshSurface& surface);
+
+    // The Detour mesh itself, for benchmarks that compare with raw Detour (an opaque dtNavMesh*).
+    void* RawNavMesh();
 
     struct Impl;
 
