@@ -20,10 +20,10 @@
 namespace skyhop {
 
 namespace {
-constexpr float kFeet = 1.0f;         // the character's pivot is its capsule centre, this high [m]
-constexpr float kLinkMatch = 1.2f;    // a path corner this near a link's end belongs to it [m]
-constexpr float kSnap = 3.0f;         // target points are snapped to the mesh within this [m]
-constexpr float kStrafeCos = 0.38f;   // cos 67.5 deg: the eight key directions' sectors
+constexpr float kFeet = 1.0f;        // the character's pivot is its capsule centre, this high [m]
+constexpr float kLinkMatch = 1.2f;   // a path corner this near a link's end belongs to it [m]
+constexpr float kSnap = 3.0f;        // target points are snapped to the mesh within this [m]
+constexpr float kStrafeCos = 0.38f;  // cos 67.5 deg: the eight key directions' sectors
 
 float Flat(const engine::Vector3& a, const engine::Vector3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -141,8 +141,8 @@ void Autopilot::Update() {
 
     const Island* next = standing + 1 < static_cast<int>(lands.size()) ? lands[standing + 1].get() : nullptr;
     const Island* here = lands[standing].get();
-    const engine::Transform* goal = next != nullptr ? next->PlayerStartPosition()
-                                                    : (here != nullptr ? here->EndPoint() : nullptr);
+    const engine::Transform* goal =
+        next != nullptr ? next->PlayerStartPosition() : (here != nullptr ? here->EndPoint() : nullptr);
     if (goal == nullptr) {
         Apply(Keys{});
         return;
@@ -151,8 +151,10 @@ void Autopilot::Update() {
     if (--framesToReplan <= 0) {
         framesToReplan = ReplanFrames;
         engine::NavMeshHit hit;
-        if (engine::NavMesh::SamplePosition(target, hit, kSnap, engine::NavMesh::AllAreas)) target = hit.position;
-        if (!engine::NavMesh::CalculatePath(feet, target, engine::NavMesh::AllAreas, path)) path.ClearCorners();
+        if (engine::NavMesh::SamplePosition(target, hit, kSnap, engine::NavMesh::AllAreas))
+            target = hit.position;
+        if (!engine::NavMesh::CalculatePath(feet, target, engine::NavMesh::AllAreas, path))
+            path.ClearCorners();
     }
     const std::vector<engine::Vector3>& corners = path.corners();
     if (corners.size() < 2) {
@@ -161,10 +163,11 @@ void Autopilot::Update() {
     }
     // The first corner not yet passed.
     std::size_t i = 1;
-    while (i + 1 < corners.size() && Flat(feet, corners[i]) < CornerReached && !IsLinkStart(corners[i], corners[i + 1]))
+    while (i + 1 < corners.size() && Flat(feet, corners[i]) < CornerReached &&
+           !IsLinkStart(corners[i], corners[i + 1]))
         ++i;
-    if (i + 1 < corners.size() && IsLinkStart(corners[i], corners[i + 1]) && Flat(feet, corners[i]) < JumpReach &&
-        player->IsGrounded()) {
+    if (i + 1 < corners.size() && IsLinkStart(corners[i], corners[i + 1]) &&
+        Flat(feet, corners[i]) < JumpReach && player->IsGrounded()) {
         engine::InputFeed::KeyDown(engine::KeyCode::Space);
         jumpHeld = true;
         airborne = true;

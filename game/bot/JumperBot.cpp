@@ -41,8 +41,9 @@ bool JumperBot::CheckGround(engine::RaycastHit& hit, float fallSpeed) {
 
 bool JumperBot::CheckFront(engine::RaycastHit& hit) {
     const engine::Vector3 origin = transform()->TransformPoint(engine::Vector3(0, groundCastRadius, 0));
-    return engine::Physics::Raycast(origin, transform()->forward(), hit, groundCastRadius + frontCheckDistance,
-                                    groundLayer, engine::QueryTriggerInteraction::Ignore);
+    return engine::Physics::Raycast(origin, transform()->forward(), hit,
+                                    groundCastRadius + frontCheckDistance, groundLayer,
+                                    engine::QueryTriggerInteraction::Ignore);
 }
 
 void JumperBot::OnConnected() {
@@ -60,7 +61,8 @@ void JumperBot::Calculation() {
     PlayerGraphic* g = graphic.get();
     if (g == nullptr) return;
     PlayerModel* model = g->Model();
-    if (PlayerAnimator* animator = model != nullptr ? model->Animator() : nullptr) animator->ChangeState(GetState());
+    if (PlayerAnimator* animator = model != nullptr ? model->Animator() : nullptr)
+        animator->ChangeState(GetState());
     const NPBot::AgentController* c = controller.get();
     g->SetSpeed(c != nullptr && c->IsMoving() ? 1.0f : 0.0f);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Reflector.h"
 #include "engine/core/Ref.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -79,7 +80,8 @@ void JumperBotManager::OnLoadWorldComplete(WorldDatas* world) {
     // A world none of whose lands has navigation plays without bots.
     bool runnable = false;
     if (areas != nullptr)
-        for (const engine::Ref<NPBot::ParkourArea>& area : areas->Areas()) runnable = runnable || (area && !area->Skip);
+        for (const engine::Ref<NPBot::ParkourArea>& area : areas->Areas())
+            runnable = runnable || (area && !area->Skip);
     if (NPBot::ParkourBotManager* bots = NPBot::ParkourBotManager::Ins()) bots->IsOn = runnable;
     const DataManager* data = DataManager::Ins();
     if (areas == nullptr || world == nullptr || data == nullptr || data->Worlds() == nullptr) return;
@@ -94,10 +96,10 @@ void JumperBotManager::OnLoadedLand(Island* stage) {
     // Baked now that the land stands where it plays, so the first bot does not pay for it. A land
     // whose bake fails (the surface says why, naming the land) keeps its stage, and bots pass it
     // by as they pass a skipped area.
+    engine::NavMesh::UpdatePending();
     for (const engine::Ref<engine::NavMeshSurface>& surface : area->surfaces) {
-        engine::NavMeshSurface* s = surface.get();
-        if (s == nullptr || !s->isActiveAndEnabled()) continue;
-        if (!s->BuildNavMesh().ok()) area->Skip = true;
+        const engine::NavMeshSurface* s = surface.get();
+        if (s != nullptr && s->isActiveAndEnabled() && !s->hasData()) area->Skip = true;
     }
     if (NPBot::ParkourAreaManager* areas = NPBot::ParkourAreaManager::Ins()) areas->AddArea(area);
 }

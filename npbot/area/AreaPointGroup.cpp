@@ -31,7 +31,8 @@ void AreaPointGroup::GetValidSuicidePoints(const engine::Vector3& target, const 
     for (const engine::Ref<BotSuicidePoint>& ref : SuicidePoints) {
         BotSuicidePoint* point = ref.get();
         if (point == nullptr) continue;
-        if (IsFrontOf(point->transform()->position(), target, direction, minFrontDistance)) out.push_back(point);
+        if (IsFrontOf(point->transform()->position(), target, direction, minFrontDistance))
+            out.push_back(point);
     }
 }
 

@@ -20,7 +20,7 @@ class AreaPointGroup : public engine::Behaviour {
 public:
     static constexpr const char* AreaPointTag = "AreaPoint";  // the tag of point objects (authoring)
 
-    std::vector<engine::Ref<engine::Transform>> Points;  // candidate targets; at least one
+    std::vector<engine::Ref<engine::Transform>> Points;   // candidate targets; at least one
     std::vector<engine::Ref<AreaPointGroup>> NextGroups;  // empty: the last group of its area
     std::vector<engine::Ref<BotSuicidePoint>> SuicidePoints;
 

@@ -8,7 +8,8 @@ namespace NPBot {
 
 void BotBoostSpeed::OnTriggerEnter(engine::Collider* other) {
     if (other == nullptr) return;
-    if (AgentController* controller = other->gameObject()->GetComponent<AgentController>()) controller->Boost();
+    if (AgentController* controller = other->gameObject()->GetComponent<AgentController>())
+        controller->Boost();
 }
 
 }  // namespace NPBot

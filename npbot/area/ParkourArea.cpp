@@ -40,7 +40,8 @@ void ParkourArea::Connect(ParkourBot* bot) {
 
 void ParkourArea::Disconnect(ParkourBot* bot) {
     // Bots destroyed from outside are dropped too, so they never keep an area switched on.
-    std::erase_if(connectedBots, [bot](const engine::Ref<ParkourBot>& ref) { return !ref || ref.get() == bot; });
+    std::erase_if(connectedBots,
+                  [bot](const engine::Ref<ParkourBot>& ref) { return !ref || ref.get() == bot; });
     if (connectedBots.empty()) EnableNavmesh(false);
 }
 

@@ -25,8 +25,8 @@ public:
     static constexpr const char* SuicideGroupName = "SuicidePoints";
     static constexpr const char* AreaPointGroupName = "AreaPointGroup";
 
-    std::string areaPointGroupPath;  // authoring setting; not read at run time
-    bool alwayActive = false;        // the navigation pieces stay on with no bot connected
+    std::string areaPointGroupPath;               // authoring setting; not read at run time
+    bool alwayActive = false;                     // the navigation pieces stay on with no bot connected
     engine::Ref<AreaPointGroup> FirstPointGroup;  // where bots enter; started bots are placed here
     std::vector<engine::Ref<engine::NavMeshLink>> links;
     std::vector<engine::Ref<engine::NavMeshObstacle>> obstacles;

@@ -3,8 +3,8 @@
 #include "engine/assets/Reflector.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "npbot/common/TextCase.h"
 #include "kiln/transformfollower/TransformFollowerManager.h"
+#include "npbot/common/TextCase.h"
 
 namespace NPBot {
 
@@ -13,7 +13,8 @@ void BotNameText::SetText(const std::string& name) {
     if (KilnExtension::TransformFollowerManager::Ins() == nullptr || !followerPrefab) return;
     KilnExtension::TransformFollowerUI* label = Follower();
     if (label == nullptr) return;
-    if (engine::Text* text = label->gameObject()->GetComponentInChildren<engine::Text>(true)) text->SetText(shown);
+    if (engine::Text* text = label->gameObject()->GetComponentInChildren<engine::Text>(true))
+        text->SetText(shown);
 }
 
 void BotNameText::Reflect(engine::Reflector& r) {

@@ -21,7 +21,8 @@ void MoveState::HandleLogic() {
     if (!controller->IsTraversingLink()) {
         candidate = bot->GetSuicidePoint();
         // The timer is only asked with a candidate, the roll only when the timer fired.
-        if (candidate && bot->checkDieDelay.Call() && KilnExtension::RandomExtension::Bool(bot->Configs().DieRatio)) {
+        if (candidate && bot->checkDieDelay.Call() &&
+            KilnExtension::RandomExtension::Bool(bot->Configs().DieRatio)) {
             bot->SetSuicidePoint(candidate.get());
             stateMachine()->ChangeState<SuicideState>();
             return;

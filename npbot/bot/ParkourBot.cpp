@@ -31,10 +31,10 @@ namespace NPBot {
 
 namespace {
 constexpr float kDirectionEpsilon = 0.00001f;
-constexpr float kFallTimeLimit = 10;       // a fall ends after this long whatever happens [s]
+constexpr float kFallTimeLimit = 10;          // a fall ends after this long whatever happens [s]
 constexpr float kFallLeaveGroundTime = 0.5f;  // a landing counts only this long after the start [s]
-constexpr float kLandHeight = 0.2f;        // height above ground at which a fall has landed [m]
-constexpr float kSlideSpeed = -1;          // fastest sinking while still over ground [m/s]
+constexpr float kLandHeight = 0.2f;           // height above ground at which a fall has landed [m]
+constexpr float kSlideSpeed = -1;             // fastest sinking while still over ground [m/s]
 const char* const kDeadGroundTag = "DeadGround";
 const engine::Vector3 kSmokeOffset{0, 1.4f, 0};
 }  // namespace
@@ -114,7 +114,8 @@ void ParkourBot::UpdateConfigs() {
         configs = testConfig;
     } else {
         ParkourBotManager* manager = ParkourBotManager::Ins();
-        const int playerStage = manager != nullptr && manager->playerProfile() ? manager->playerProfile()->Stage() : 0;
+        const int playerStage =
+            manager != nullptr && manager->playerProfile() ? manager->playerProfile()->Stage() : 0;
         const int d = profile->Stage() - playerStage;
         if (d < 0)
             configs = KilnExtension::ListExtension::GetElementClamp(LowerConfigs, -d - 1);
@@ -175,7 +176,8 @@ void ParkourBot::StopOffMeshLink() {
 void ParkourBot::GetNewName() {
     ParkourBotManager* manager = ParkourBotManager::Ins();
     const NameDatas* names = manager != nullptr ? manager->NameDatas.get() : nullptr;
-    std::string name = names != nullptr ? KilnExtension::ListExtension::RandomElement(names->Names) : std::string();
+    std::string name =
+        names != nullptr ? KilnExtension::ListExtension::RandomElement(names->Names) : std::string();
     if (BotNameText* label = nameText.get()) label->SetText(name);
     profile->Name = std::move(name);
 }
@@ -284,7 +286,8 @@ engine::Routine ParkourBot::IECrash(std::function<void()> finish, float distance
         }
         const engine::Vector3 forward = transform()->forward();
         const float step = speed * engine::Time::deltaTime();
-        transform()->SetPosition(transform()->position() + engine::Vector3(forward.x * step, 0, forward.z * step));
+        transform()->SetPosition(transform()->position() +
+                                 engine::Vector3(forward.x * step, 0, forward.z * step));
         co_await engine::NextFrame{};
     }
 }

@@ -42,7 +42,7 @@ public:
     // --- Authored ---
     engine::Ref<AgentController> controller;
     engine::Ref<BotNameText> nameText;                // the name shown above the bot; optional
-    engine::AssetRef<engine::Template> smokeEffect;  // pooled puff at join, revival and leave; optional
+    engine::AssetRef<engine::Template> smokeEffect;   // pooled puff at join, revival and leave; optional
     KilnExtension::RandomDelayCaller checkDieDelay;   // interval between suicide checks
     KilnExtension::RandomDelayCaller checkRestDelay;  // interval between rest checks
     float minTimeRest = 0;                            // shortest rest [s], >= 0

@@ -43,7 +43,8 @@ ParkourBot* ParkourBotManager::CreateBot() {
     }
     ParkourBot* bot = KilnExtension::PoolObjects::Ins()->Spawn<ParkourBot>(original, transform());
     if (bot == nullptr) {
-        engine::Debug::LogError("[ParkourBotManager] the bot template has no ParkourBot: bots are switched off");
+        engine::Debug::LogError(
+            "[ParkourBotManager] the bot template has no ParkourBot: bots are switched off");
         IsOn = false;
         return nullptr;
     }

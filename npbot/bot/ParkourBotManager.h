@@ -32,16 +32,16 @@ public:
     static inline engine::Event<const std::string&, bool> OnConnectNotify;
 
     // --- Authored ---
-    engine::AssetRef<NPBot::NameDatas> NameDatas;  // the name list
-    engine::AssetRef<engine::Template> botPrefab;  // a ParkourBot template, spawned from the pool
-    int minBotNum = 0;                             // made one per frame until there are this many
-    int maxBotNum = 0;                             // none made while there are this many
-    std::vector<BotStartConfig> startConfigs;      // drawn without replacement for new bots
+    engine::AssetRef<NPBot::NameDatas> NameDatas;    // the name list
+    engine::AssetRef<engine::Template> botPrefab;    // a ParkourBot template, spawned from the pool
+    int minBotNum = 0;                               // made one per frame until there are this many
+    int maxBotNum = 0;                               // none made while there are this many
+    std::vector<BotStartConfig> startConfigs;        // drawn without replacement for new bots
     KilnExtension::RandomDelayCaller createDelayer;  // wait between bots above the minimum
-    bool test = false;          // stage ranges from testFull / testIndex; bots use their test config
+    bool test = false;  // stage ranges from testFull / testIndex; bots use their test config
     ParkourTestType testType = ParkourTestType::PathFinding;  // stored only
-    bool testFull = false;      // in test mode every bot runs the whole loaded world
-    AreaIndex testIndex;        // in test mode without testFull (clamped to the loaded world)
+    bool testFull = false;  // in test mode every bot runs the whole loaded world
+    AreaIndex testIndex;    // in test mode without testFull (clamped to the loaded world)
 
     bool IsOn = false;  // bots may be made; switched by the world loading
 

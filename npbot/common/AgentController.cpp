@@ -22,12 +22,12 @@
 namespace NPBot {
 
 namespace {
-constexpr float kMovingSpeed = 0.1f;        // IsMoving above this [m/s]
-constexpr float kJumpFacingAngle = 20;      // the jump starts once the bot faces within this [deg]
+constexpr float kMovingSpeed = 0.1f;    // IsMoving above this [m/s]
+constexpr float kJumpFacingAngle = 20;  // the jump starts once the bot faces within this [deg]
 constexpr float kSameRotationDot = 0.999999f;
-constexpr float kCornerReachedSqr = 0.2f;   // a corner nearer than this is not looked at [m^2]
-constexpr float kReachableDistance = 10;    // GetReachablePosition's reach [m]
-constexpr float kInteractionMargin = 3;     // added to the stopping distance [m]
+constexpr float kCornerReachedSqr = 0.2f;  // a corner nearer than this is not looked at [m^2]
+constexpr float kReachableDistance = 10;   // GetReachablePosition's reach [m]
+constexpr float kInteractionMargin = 3;    // added to the stopping distance [m]
 constexpr int kPriorityBase = 50;
 constexpr int kFirstAreaMask = 1;
 
@@ -41,9 +41,8 @@ float AngleBetween(const engine::Quaternion& a, const engine::Quaternion& b) {
 void AgentController::Awake() {
     agent = gameObject()->GetComponent<engine::NavMeshAgent>();
     if (agent) agent->GetPathCorners(corner);
-    OffmeshLinkAction = [this](const engine::Vector3& end, engine::GameObject* link, std::function<void()> finish) {
-        Jump(end, link, std::move(finish));
-    };
+    OffmeshLinkAction = [this](const engine::Vector3& end, engine::GameObject* link,
+                               std::function<void()> finish) { Jump(end, link, std::move(finish)); };
 }
 
 void AgentController::Update() {
@@ -175,14 +174,22 @@ void AgentController::StartOffmeshLink() {
     engine::NavMeshAgent* a = agent.get();
     if (a == nullptr) return;
     const engine::OffMeshLinkData data = a->currentOffMeshLinkData();
+    if (!data.valid) {
+        // The agent says it is on a link but cannot say which (the crowd entered one during its own
+        // update): nothing can be jumped, so the crowd is let carry it across rather than wait there.
+        a->CompleteOffMeshLink();
+        return;
+    }
     engine::NavMeshLink* link = data.owner.get();
-    if (!data.valid || link == nullptr) return;
+    if (link == nullptr) return;
     a->updateRotation = false;
     doingOffMeshLink = true;
-    if (OffmeshLinkAction) OffmeshLinkAction(data.endPos, link->gameObject(), [this] { CompleteOffMeshLink(); });
+    if (OffmeshLinkAction)
+        OffmeshLinkAction(data.endPos, link->gameObject(), [this] { CompleteOffMeshLink(); });
 }
 
-void AgentController::Jump(const engine::Vector3& destination, engine::GameObject* link, std::function<void()> finish) {
+void AgentController::Jump(const engine::Vector3& destination, engine::GameObject* link,
+                           std::function<void()> finish) {
     float bonus = 0;
     if (link != nullptr)
         if (const OffMeshLinkExtension* extension = link->GetComponent<OffMeshLinkExtension>())
@@ -190,9 +197,11 @@ void AgentController::Jump(const engine::Vector3& destination, engine::GameObjec
     jumpRoutine = StartRoutine(IEJump(destination, bonus, std::move(finish)));
 }
 
-engine::Routine AgentController::IEJump(engine::Vector3 destination, float bonus, std::function<void()> finish) {
+engine::Routine AgentController::IEJump(engine::Vector3 destination, float bonus,
+                                        std::function<void()> finish) {
     jumpDestination = destination;
-    const engine::Quaternion look = KilnExtension::TransformExtension::GetCharacterLookRotation(transform(), destination);
+    const engine::Quaternion look =
+        KilnExtension::TransformExtension::GetCharacterLookRotation(transform(), destination);
     jumping = true;
     StartRoutine(IETurn(look));
     while (AngleBetween(transform()->rotation(), look) >= kJumpFacingAngle) {
@@ -251,7 +260,8 @@ float AgentController::InteractionRange() const {
 }
 
 engine::Quaternion AgentController::GetTargetLook() const {
-    if (jumping) return KilnExtension::TransformExtension::GetCharacterLookRotation(transform(), jumpDestination);
+    if (jumping)
+        return KilnExtension::TransformExtension::GetCharacterLookRotation(transform(), jumpDestination);
     if (corner.size() >= 2 && (corner[1] - transform()->position()).sqrMagnitude() > kCornerReachedSqr)
         return KilnExtension::TransformExtension::GetCharacterLookRotation(transform(), corner[1]);
     return transform()->rotation();

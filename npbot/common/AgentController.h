@@ -28,18 +28,18 @@ class AgentController : public engine::Behaviour {
 public:
     using LinkAction = std::function<void(const engine::Vector3& end, engine::GameObject* link,
                                           std::function<void()> finish)>;
-    static constexpr int calculateInterval = 2;  // frames skipped between path-corner refreshes
+    static constexpr int calculateInterval = 2;         // frames skipped between path-corner refreshes
     static constexpr float ReachTargetDistance = 0.5f;  // IsReachTarget below this [m]
 
     // --- Authored (the bot template gives them all) ---
-    float baseAcceleration = 0;   // acceleration per unit of speed [1/s]
-    float baseAngularSpeed = 0;   // turning speed per unit of speed [deg/m]
-    float maxBoostSpeed = 0;      // speed added during a boost [m/s]
-    float timeBoostSpeed = 0;     // length of a boost [s of real time]
-    float baseJumpTime = 0;       // jump time per metre of jump distance [s/m]
-    float minJumpTime = 0;        // shortest jump [s]
-    float jumpForce = 0;          // height of the jump hop [m]
-    float jumpLookSpeed = 0;      // turning toward the jump direction [blend factor per s]
+    float baseAcceleration = 0;  // acceleration per unit of speed [1/s]
+    float baseAngularSpeed = 0;  // turning speed per unit of speed [deg/m]
+    float maxBoostSpeed = 0;     // speed added during a boost [m/s]
+    float timeBoostSpeed = 0;    // length of a boost [s of real time]
+    float baseJumpTime = 0;      // jump time per metre of jump distance [s/m]
+    float minJumpTime = 0;       // shortest jump [s]
+    float jumpForce = 0;         // height of the jump hop [m]
+    float jumpLookSpeed = 0;     // turning toward the jump direction [blend factor per s]
     bool changeAccelAfterOffMeshLink = false;
     float accelAfterOffMeshLink = 0;  // the acceleration right after a link [m/s^2]
     float timeChangeAccel = 0;        // how long it lasts [s of real time]

@@ -23,13 +23,15 @@ engine::Vector3 NavmeshExtension::SamplePosition(const engine::Vector3& position
     return engine::Vector3::zero();
 }
 
-float NavmeshExtension::TotalNavmeshPathMagnitude(const engine::Vector3& target, const engine::Vector3& destination) {
+float NavmeshExtension::TotalNavmeshPathMagnitude(const engine::Vector3& target,
+                                                  const engine::Vector3& destination) {
     engine::NavMeshHit from;
     engine::NavMeshHit to;
     const engine::Vector3 a =
         engine::NavMesh::SamplePosition(target, from, SnapDistance, FirstAreaMask) ? from.position : target;
-    const engine::Vector3 b =
-        engine::NavMesh::SamplePosition(destination, to, SnapDistance, FirstAreaMask) ? to.position : destination;
+    const engine::Vector3 b = engine::NavMesh::SamplePosition(destination, to, SnapDistance, FirstAreaMask)
+                                  ? to.position
+                                  : destination;
     engine::NavMeshPath& path = SharedPath();
     if (!engine::NavMesh::CalculatePath(a, b, engine::NavMesh::AllAreas, path)) return 0;
     return path.length();
@@ -46,7 +48,8 @@ engine::Vector3 NavmeshExtension::GetMovablePoint(const engine::Vector3& positio
     return end;
 }
 
-std::vector<engine::Vector3> NavmeshExtension::GetMovablePoints(const engine::Transform* transform, float range) {
+std::vector<engine::Vector3> NavmeshExtension::GetMovablePoints(const engine::Transform* transform,
+                                                                float range) {
     std::vector<engine::Vector3> points;
     if (transform == nullptr) return points;
     points.reserve(MovablePointCount);
@@ -55,8 +58,10 @@ std::vector<engine::Vector3> NavmeshExtension::GetMovablePoints(const engine::Tr
     points.push_back(GetMovablePoint(origin, forward, range));
     for (int i = 1; i <= 20; ++i) {
         const float angle = kTurnStep * static_cast<float>(i);
-        points.push_back(GetMovablePoint(origin, engine::Quaternion::AngleAxis(-angle, engine::Vector3::up()) * forward, range));
-        points.push_back(GetMovablePoint(origin, engine::Quaternion::AngleAxis(angle, engine::Vector3::up()) * forward, range));
+        points.push_back(GetMovablePoint(
+            origin, engine::Quaternion::AngleAxis(-angle, engine::Vector3::up()) * forward, range));
+        points.push_back(GetMovablePoint(
+            origin, engine::Quaternion::AngleAxis(angle, engine::Vector3::up()) * forward, range));
     }
     return points;
 }

@@ -13,7 +13,7 @@ namespace NPBot {
 // Static and main-thread only; the queries share one kept path, so warm calls do not allocate.
 class NavmeshExtension {
 public:
-    static constexpr int FirstAreaMask = 1;  // the first navigation area only
+    static constexpr int FirstAreaMask = 1;    // the first navigation area only
     static constexpr float SnapDistance = 10;  // points are snapped to the mesh within this [m]
     static constexpr int MovablePointCount = 41;
 

@@ -26,7 +26,9 @@ void ConnectText::Show(const std::string& name, bool isConnect) {
     label->SetColor(color);
     // Screen lines run on real time, like the rest of the interface.
     fadeTween = engine::DOFade(label, 1, timeFade).SetUpdate(true).OnComplete([this] {
-        showTween = engine::Tweens::DelayedCall(timeShow, [this] { FadeOut(); }, true).SetTarget(this);
+        showTween = engine::Tweens::DelayedCall(
+                        timeShow, [this] { FadeOut(); }, true)
+                        .SetTarget(this);
     });
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/assets/AssetRef.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "kiln/common/DelayCaller.h"
-#include "engine/core/Behaviour.h"
 
 namespace engine {
 class Template;
@@ -21,10 +21,10 @@ class ListRankItem;
 class RankUI : public engine::Behaviour {
 public:
     engine::Ref<ListRankItem> rankItems;
-    KilnExtension::DelayCaller delayUpdate;            // refresh period; the first call fires at once
-    engine::AssetRef<engine::Template> connectText;   // ConnectText template, pooled
-    engine::Ref<engine::Transform> connectParent;     // where the lines go; this object when unset
-    float lineSpacing = 36;                           // [canvas units] between stacked lines
+    KilnExtension::DelayCaller delayUpdate;          // refresh period; the first call fires at once
+    engine::AssetRef<engine::Template> connectText;  // ConnectText template, pooled
+    engine::Ref<engine::Transform> connectParent;    // where the lines go; this object when unset
+    float lineSpacing = 36;                          // [canvas units] between stacked lines
 
     void UpdateRank();
     void PushNotification(const std::string& name, bool connect);

@@ -77,18 +77,34 @@ TEST_F(AgentControllerTest, JumpTimeGrowsWithDistanceAndShrinksWithABoost) {
     for (int i = 0; i < 100 && !c->JumpTween(); ++i) Frames(1);
     ASSERT_TRUE(c->JumpTween());
     const float distance = engine::Vector3::Distance(c->transform()->position(), c->JumpDestination());
-    ASSERT_GT(distance * c->baseJumpTime, c->minJumpTime) << "the fixture's gap is longer than the shortest jump";
+    ASSERT_GT(distance * c->baseJumpTime, c->minJumpTime)
+        << "the fixture's gap is longer than the shortest jump";
     EXPECT_NEAR(c->JumpTween().Duration(), distance * c->baseJumpTime, 0.01f);
 }
 
+// Jump on its own (as a link action would call it): the time grows with the distance beyond the
+// shortest jump, and a boost in force shortens it by the speed ratio.
 TEST_F(AgentControllerTest, ABoostJumpIsFasterByTheSpeedRatio) {
-    NPBot::AgentController* c = RunnerToStep();
-    c->Boost();  // speed 3 + 2 for 3 s
-    ASSERT_TRUE(UntilLink(c, 100));
-    for (int i = 0; i < 100 && !c->JumpTween(); ++i) Frames(1);
-    ASSERT_TRUE(c->JumpTween());
-    const float distance = engine::Vector3::Distance(c->transform()->position(), c->JumpDestination());
-    EXPECT_NEAR(c->JumpTween().Duration(), distance * c->baseJumpTime * 3.0f / 5.0f, 0.01f);
+    TestBot* bot = MakeBot(Vector3(0, 0, 0));
+    NPBot::AgentController* c = bot->Controller();
+    c->SetSpeed(3);
+    struct Case {
+        float distance;
+        bool boost;
+        float duration;
+    };
+    const Case cases[] = {{1, false, 0.3f}, {4, false, 0.6f}, {4, true, 0.36f}, {1, true, 0.18f}};
+    for (const Case& k : cases) {
+        c->StopJump();
+        c->SetPosition(Vector3(0, 0, 0));
+        c->transform()->SetRotation(engine::Quaternion::identity());
+        if (k.boost) c->Boost();
+        c->Jump(Vector3(0, 0, k.distance), nullptr, nullptr);
+        ASSERT_TRUE(c->JumpTween()) << "facing the end already: the tween starts at once";
+        EXPECT_NEAR(c->JumpTween().Duration(), k.duration, 1e-3f)
+            << k.distance << (k.boost ? " boosted" : "");
+        Frames(200);  // the boost ends
+    }
 }
 
 TEST_F(AgentControllerTest, StopJumpMidTweenLeavesTheLinkUncompletedUntilThePositionIsSet) {
@@ -103,15 +119,16 @@ TEST_F(AgentControllerTest, StopJumpMidTweenLeavesTheLinkUncompletedUntilThePosi
     c->StopJump();
     EXPECT_FALSE(c->isJumping());
     EXPECT_FALSE(c->isDoingOffMeshLink());
-    Frames(30);
+    EXPECT_FALSE(c->JumpTween()) << "the tween is killed where it is";
+    EXPECT_EQ(c->transform()->position(), stoppedAt);
     EXPECT_EQ(finished, 0) << "the finish callback does not run";
-    EXPECT_LT(engine::Vector3::Distance(c->transform()->position(), stoppedAt), 1e-3f) << "the tween stopped there";
     EXPECT_TRUE(c->Agent()->isOnOffMeshLink()) << "the agent's link stays uncompleted";
-    // The controller would start the link again; a bot taken off it is placed instead.
-    c->StopJump();
+    // A bot taken off the link is placed, which completes the link on the enabled agent.
     c->SetPosition(Vector3(0, 0, -2));
-    Frames(1);
     EXPECT_FALSE(c->Agent()->isOnOffMeshLink());
+    Frames(1);
+    EXPECT_FALSE(c->isDoingOffMeshLink());
+    EXPECT_EQ(finished, 0);
 }
 
 TEST_F(AgentControllerTest, DestinationsAreIgnoredWhileDisabledOrOnALink) {

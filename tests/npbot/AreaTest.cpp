@@ -13,7 +13,8 @@ protected:
     void Areas(int first, int count) {
         areaManager->ClearAreas();
         for (int i = 0; i < count; ++i)
-            areaManager->AddArea(engine::GameObject::Create("Area " + std::to_string(i))->AddComponent<NPBot::ParkourArea>());
+            areaManager->AddArea(
+                engine::GameObject::Create("Area " + std::to_string(i))->AddComponent<NPBot::ParkourArea>());
         areaManager->FirstAreaIndex = first;
     }
 };
@@ -89,11 +90,10 @@ TEST_F(AreaTest, ASuicidePointMustLieBeyondThePlaneAheadOfTheBot) {
         bool valid;
     };
     const Case cases[] = {
-        {{0, 0, 0.55f}, false},  // exactly on the plane
-        {{0, 0, 0.56f}, true},   // just beyond it
-        {{3, 0, 2}, true},
-        {{0, 0, -3}, false},     // behind
-        {{50, 0, 0}, false},     // level with the bot, off to the side
+        {{0, 0, 0.55f}, false},                        // exactly on the plane
+        {{0, 0, 0.56f}, true},                         // just beyond it
+        {{3, 0, 2}, true},       {{0, 0, -3}, false},  // behind
+        {{50, 0, 0}, false},                           // level with the bot, off to the side
         {{-50, 0, 0.5f}, false},
     };
     for (const Case& c : cases)

@@ -23,7 +23,8 @@ protected:
         BuildCourse();
         TestBot* prototype = MakeBot();
         prototype->gameObject()->SetActive(false);
-        botManager->botPrefab = engine::AssetRef<engine::Template>(engine::Template::FromObject(prototype->gameObject()));
+        botManager->botPrefab =
+            engine::AssetRef<engine::Template>(engine::Template::FromObject(prototype->gameObject()));
         auto names = std::make_shared<NPBot::NameDatas>();
         names->Names = {"Ace", "Bolt", "Comet"};
         botManager->NameDatas = engine::AssetRef<NPBot::NameDatas>(names);
@@ -33,7 +34,9 @@ protected:
         botManager->Initialize(player);
         botManager->IsOn = true;
         listener = NPBot::ParkourBotManager::OnConnectNotify.Subscribe(
-            [this](const std::string& name, bool connected) { notices.push_back((connected ? "+" : "-") + name); });
+            [this](const std::string& name, bool connected) {
+                notices.push_back((connected ? "+" : "-") + name);
+            });
     }
     void TearDown() override {
         NPBot::ParkourBotManager::OnConnectNotify.Unsubscribe(listener);
@@ -70,7 +73,8 @@ TEST_F(BotManagerTest, TheMinimumJoinsOnConsecutiveFramesAndOnlyTheLastOfThemIsA
     const float dueBefore = botManager->createDelayer.NextTime();
     Frames(static_cast<int>(2.5f / kFrame));
     EXPECT_EQ(Count(), 4);
-    EXPECT_FLOAT_EQ(botManager->createDelayer.NextTime(), dueBefore) << "the timer is not consumed at the maximum";
+    EXPECT_FLOAT_EQ(botManager->createDelayer.NextTime(), dueBefore)
+        << "the timer is not consumed at the maximum";
 }
 
 TEST_F(BotManagerTest, NothingIsMadeBeforeInitializeWhileOffOrWithoutAreas) {
@@ -134,10 +138,12 @@ TEST(Ranking, OrdersByStageThenArrivalWithThePlayerFirstOnATie) {
         std::vector<std::string> expected;
     };
     std::vector<Case> cases;
-    cases.push_back({{make("You", 7, 50, true), make("A", 7, 40, false), make("B", 9, 60, false)}, {"B", "A", "You"}});
+    cases.push_back(
+        {{make("You", 7, 50, true), make("A", 7, 40, false), make("B", 9, 60, false)}, {"B", "A", "You"}});
     cases.push_back({{make("You", 3, 20, true), make("A", 3, 20, false)}, {"You", "A"}});
-    cases.push_back({{make("You", 1, 5, true), make("A", 2, 9, false), make("B", 2, 9, false), make("C", 2, 8, false)},
-                     {"C", "A", "B", "You"}});
+    cases.push_back(
+        {{make("You", 1, 5, true), make("A", 2, 9, false), make("B", 2, 9, false), make("C", 2, 8, false)},
+         {"C", "A", "B", "You"}});
     for (Case& c : cases) {
         std::vector<Profile> sorted = c.entries;
         NPBot::ParkourBotManager::SortProfiles(sorted);
@@ -163,7 +169,11 @@ TEST(Ranking, RowsShowPlaceStageAndTopPictures) {
         return go->AddComponent<engine::Text>();
     };
     engine::GameObject* root = engine::GameObject::Create("Row");
-    Row row{text(root, "Order"), text(root, "Name"), text(root, "Stage"), nullptr, root->AddComponent<engine::Image>(),
+    Row row{text(root, "Order"),
+            text(root, "Name"),
+            text(root, "Stage"),
+            nullptr,
+            root->AddComponent<engine::Image>(),
             nullptr};
     engine::GameObject* top = engine::GameObject::Create("Top");
     top->transform()->SetParent(root->transform(), false);

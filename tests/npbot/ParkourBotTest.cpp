@@ -81,8 +81,8 @@ TEST_F(ParkourBotTest, WithAFixedSeedTheBotMovesRestsThrowsItselfOffDiesRevivesA
     std::vector<std::string> compact;
     for (const std::string& s : log)
         if (compact.empty() || compact.back() != s) compact.push_back(s);
-    const std::vector<std::string> expected = {"NPBot.MoveState", "NPBot.RestState", "NPBot.MoveState",
-                                               "NPBot.SuicideState", "NPBot.DieState", "NPBot.MoveState"};
+    const std::vector<std::string> expected = {"NPBot.MoveState",    "NPBot.RestState", "NPBot.MoveState",
+                                               "NPBot.SuicideState", "NPBot.DieState",  "NPBot.MoveState"};
     std::vector<std::string> order;
     std::size_t next = 0;
     for (const std::string& s : compact)

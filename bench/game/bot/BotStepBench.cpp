@@ -39,10 +39,10 @@
 namespace {
 
 constexpr int kBots = 30;
-constexpr float kStep = 0.02f;      // one physics step per frame
-constexpr int kResetSteps = 200;    // bots go back to their start this often, untimed (4 s of game)
+constexpr float kStep = 0.02f;    // one physics step per frame
+constexpr int kResetSteps = 200;  // bots go back to their start this often, untimed (4 s of game)
 const char* const kLands[] = {"Land 2", "Land 3", "Land 4"};
-constexpr int kFirstStage = 1;      // Land 2's stage
+constexpr int kFirstStage = 1;  // Land 2's stage
 
 // The three lands placed as the island manager places them, each area baked and always on.
 struct Course {
@@ -133,7 +133,8 @@ void BM_BotGameStep(benchmark::State& state) {
         }
     }
     state.counters["bots"] = static_cast<double>(manager->createdBots().size());
-    state.counters["allocs_per_step"] = countedSteps > 0 ? static_cast<double>(allocations) / countedSteps : 0;
+    state.counters["allocs_per_step"] =
+        countedSteps > 0 ? static_cast<double>(allocations) / countedSteps : 0;
     loop.Reset();
     engine::Resources::ClearCache();
 }

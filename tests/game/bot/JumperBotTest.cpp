@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(JumperBotTest, ALandWhoseBakeFailsStillPlaysWithoutBots) {
-    engine::LogCapture capture;
+    engine::LogCapture capture(true);
     jumpers->Init();
     jumpers->OnLoadWorldStart();
     Island* broken = Land("Broken Land", 0, false);
@@ -85,7 +85,7 @@ TEST_F(JumperBotTest, ALandWhoseBakeFailsStillPlaysWithoutBots) {
     EXPECT_TRUE(broken->GetComponent<NPBot::ParkourArea>()->Skip);
     EXPECT_FALSE(bots->IsOn);
     EXPECT_TRUE(bots->createdBots().empty());
-    EXPECT_EQ(capture.Count("Broken Land", engine::LogType::Error), 1) << "one error line naming the land";
+    EXPECT_EQ(capture.Count("'Broken Land'", engine::LogType::Error), 1) << "one error line naming the land";
     EXPECT_TRUE(broken->gameObject()->activeInHierarchy());
 
     // Beside a land that bakes, the broken one is only passed by.
@@ -101,7 +101,8 @@ TEST_F(JumperBotTest, ALandWhoseBakeFailsStillPlaysWithoutBots) {
 }
 
 TEST_F(JumperBotTest, TheNearestAreaIsTheFirstWhoseFirstPointIsAboveTheBot) {
-    for (int i = 0; i < 3; ++i) areas->AddArea(Land("Land " + std::to_string(i), 5.0f * i, true)->GetComponent<NPBot::ParkourArea>());
+    for (int i = 0; i < 3; ++i)
+        areas->AddArea(Land("Land " + std::to_string(i), 5.0f * i, true)->GetComponent<NPBot::ParkourArea>());
     engine::GameObject* go = engine::GameObject::Create("Bot");
     auto* bot = go->AddComponent<JumperBot>();
     struct Case {
