@@ -115,7 +115,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 }
 
 std::string UsageLine() {
-    return "usage: skyhop [--headless] [--autopilot] [--seconds S | --frames N] [--fps F] [--save-dir DIR] [--content DIR] "
+    return "usage: skyhop [--headless] [--autopilot] [--seconds S | --frames N] [--fps F] [--save-dir DIR] "
+           "[--content DIR] "
            "[--seed N] [--screenshot FILE] [--help]";
 }
 

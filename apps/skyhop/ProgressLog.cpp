@@ -39,9 +39,10 @@ ProgressLog::ProgressLog() {
         gameSceneLoaded = true;
         LogPercent(100);
     });
-    connectListener = NPBot::ParkourBotManager::OnConnectNotify.Subscribe([](const std::string& name, bool connected) {
-        engine::Debug::Log(name + (connected ? " Connected" : " Disconnected"));
-    });
+    connectListener =
+        NPBot::ParkourBotManager::OnConnectNotify.Subscribe([](const std::string& name, bool connected) {
+            engine::Debug::Log(name + (connected ? " Connected" : " Disconnected"));
+        });
 }
 
 ProgressLog::~ProgressLog() {
@@ -85,7 +86,8 @@ void ProgressLog::UpdateBots() {
     for (const engine::Ref<NPBot::ParkourBot>& ref : manager->createdBots()) {
         NPBot::ParkourBot* bot = ref.get();
         if (bot == nullptr || !bot->IsConnected()) continue;
-        auto it = std::find_if(seenBots.begin(), seenBots.end(), [bot](const SeenBot& s) { return s.bot.get() == bot; });
+        auto it = std::find_if(seenBots.begin(), seenBots.end(),
+                               [bot](const SeenBot& s) { return s.bot.get() == bot; });
         const int stage = bot->Profile().Stage();
         if (it == seenBots.end()) {
             seenBots.push_back({bot, stage});
@@ -93,7 +95,8 @@ void ProgressLog::UpdateBots() {
         }
         if (stage > it->stage) {
             char line[160];
-            std::snprintf(line, sizeof line, "Bot %s reached stage %d", bot->Profile().Name.c_str(), stage + 1);
+            std::snprintf(line, sizeof line, "Bot %s reached stage %d", bot->Profile().Name.c_str(),
+                          stage + 1);
             engine::Debug::Log(line);
         }
         it->stage = stage;

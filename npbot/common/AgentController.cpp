@@ -12,6 +12,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshLink.h"
+#include "engine/navigation/NavMeshPath.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
@@ -40,6 +41,7 @@ float AngleBetween(const engine::Quaternion& a, const engine::Quaternion& b) {
 
 void AgentController::Awake() {
     agent = gameObject()->GetComponent<engine::NavMeshAgent>();
+    corner.reserve(engine::NavMeshPath::kMaxCorners);  // refreshed every third frame without allocating
     if (agent) agent->GetPathCorners(corner);
     OffmeshLinkAction = [this](const engine::Vector3& end, engine::GameObject* link,
                                std::function<void()> finish) { Jump(end, link, std::move(finish)); };
@@ -48,6 +50,7 @@ void AgentController::Awake() {
 void AgentController::Update() {
     engine::NavMeshAgent* a = agent.get();
     isOnOffMeshLink = a != nullptr && a->isActiveAndEnabled() && a->isOnOffMeshLink();
+    UpdateJump();
     UpdateOffMeshLink();
     if (++calculateCount > calculateInterval) {
         if (a != nullptr) a->GetPathCorners(corner);
@@ -57,7 +60,7 @@ void AgentController::Update() {
 }
 
 void AgentController::OnDisable() {
-    // A jump cannot outlive the bot's activity: its routine stops with the object anyway.
+    // A jump does not outlive the bot's activity: a parked bot must not land somewhere later.
     StopJump();
 }
 
@@ -194,40 +197,42 @@ void AgentController::Jump(const engine::Vector3& destination, engine::GameObjec
     if (link != nullptr)
         if (const OffMeshLinkExtension* extension = link->GetComponent<OffMeshLinkExtension>())
             bonus = extension->BonusForce;
-    jumpRoutine = StartRoutine(IEJump(destination, bonus, std::move(finish)));
+    jumpDestination = destination;
+    jumpLook = KilnExtension::TransformExtension::GetCharacterLookRotation(transform(), destination);
+    jumpBonus = bonus;
+    jumpFinish = std::move(finish);
+    jumping = true;
+    jumpPhase = JumpPhase::Turning;
+    UpdateJump();  // the first turn at once; already facing the end, the hop starts now
 }
 
-engine::Routine AgentController::IEJump(engine::Vector3 destination, float bonus,
-                                        std::function<void()> finish) {
-    jumpDestination = destination;
-    const engine::Quaternion look =
-        KilnExtension::TransformExtension::GetCharacterLookRotation(transform(), destination);
-    jumping = true;
-    StartRoutine(IETurn(look));
-    while (AngleBetween(transform()->rotation(), look) >= kJumpFacingAngle) {
-        co_await engine::NextFrame{};
-        if (!jumping) co_return;
-    }
+void AgentController::UpdateJump() {
+    if (!jumping || jumpPhase == JumpPhase::None) return;
+    const float t = std::clamp(engine::Time::deltaTime() * jumpLookSpeed, 0.0f, 1.0f);
+    transform()->SetRotation(engine::Quaternion::Lerp(transform()->rotation(), jumpLook, t).normalized());
+    if (jumpPhase == JumpPhase::Turning && AngleBetween(transform()->rotation(), jumpLook) < kJumpFacingAngle)
+        StartJumpTween();
+}
+
+void AgentController::StartJumpTween() {
+    jumpPhase = JumpPhase::Hopping;
     const float agentSpeed = agent ? agent->speed() : 0.0f;
-    const float distance = engine::Vector3::Distance(transform()->position(), destination);
+    const float distance = engine::Vector3::Distance(transform()->position(), jumpDestination);
     const float ratio = agentSpeed > 0 ? speed / agentSpeed : 1.0f;
     const float duration = std::max(distance * baseJumpTime, minJumpTime) * ratio;
-    OnStartJump(bonus);
-    jumpTween = engine::DOJump(transform(), destination, jumpForce + bonus, 1, duration, false)
+    OnStartJump(jumpBonus);
+    jumpTween = engine::DOJump(transform(), jumpDestination, jumpForce + jumpBonus, 1, duration, false)
                     .SetEase(engine::Ease::Linear)
-                    .OnComplete([this, finish] {
-                        if (finish) finish();
-                        jumping = false;
-                        OnFinishJump();
-                    });
+                    .OnComplete([this] { OnJumpTweenComplete(); });
 }
 
-engine::Routine AgentController::IETurn(engine::Quaternion look) {
-    while (jumping) {
-        const float t = std::clamp(engine::Time::deltaTime() * jumpLookSpeed, 0.0f, 1.0f);
-        transform()->SetRotation(engine::Quaternion::Lerp(transform()->rotation(), look, t).normalized());
-        co_await engine::NextFrame{};
-    }
+void AgentController::OnJumpTweenComplete() {
+    std::function<void()> finish = std::move(jumpFinish);
+    jumpFinish = nullptr;
+    jumpPhase = JumpPhase::None;
+    if (finish) finish();
+    jumping = false;
+    OnFinishJump();
 }
 
 void AgentController::CompleteOffMeshLink() {
@@ -242,8 +247,9 @@ void AgentController::StopJump() {
     if (engine::NavMeshAgent* a = agent.get()) a->updateRotation = true;
     doingOffMeshLink = false;
     jumping = false;
-    // A jump still turning toward the link must not start its tween later.
-    StopRoutine(jumpRoutine);
+    // A jump still turning toward the link must not start its hop later.
+    jumpPhase = JumpPhase::None;
+    jumpFinish = nullptr;
     jumpTween.Kill(false);
 }
 

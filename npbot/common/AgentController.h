@@ -9,7 +9,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Routine.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/tween/TweenHandle.h"
@@ -21,8 +20,10 @@ class NavMeshAgent;
 
 namespace NPBot {
 
-// Every frame: reads whether the agent waits at a link start and, if so, starts the link; every
-// third frame refreshes the path corners. The agent must not traverse links by itself
+// Every frame: reads whether the agent waits at a link start and, if so, starts the link; turns a
+// jumping bot toward the link's end and starts its hop once it faces it; every third frame
+// refreshes the path corners. The jump runs in these frame calls rather than in routines, so a
+// steady race allocates nothing. The agent must not traverse links by itself
 // (autoTraverseOffMeshLink off on the template); the link handling here runs only then.
 class AgentController : public engine::Behaviour {
 public:
@@ -103,8 +104,12 @@ public:
 
 private:
     void UpdateOffMeshLink();
-    engine::Routine IEJump(engine::Vector3 destination, float bonus, std::function<void()> finish);
-    engine::Routine IETurn(engine::Quaternion look);
+    // One frame of the jump: the turn, then (once facing the end) the start of the hop.
+    void UpdateJump();
+    void StartJumpTween();
+    void OnJumpTweenComplete();
+
+    enum class JumpPhase { None, Turning, Hopping };
 
     engine::Ref<engine::NavMeshAgent> agent;
     float speed = 0;
@@ -115,7 +120,10 @@ private:
     bool cheatingAcceleration = false;
     engine::TweenHandle jumpTween;
     engine::TweenHandle boostTween;
-    engine::RoutineHandle jumpRoutine;
+    JumpPhase jumpPhase = JumpPhase::None;
+    engine::Quaternion jumpLook = engine::Quaternion::identity();
+    float jumpBonus = 0;               // the link's extra hop height [m]
+    std::function<void()> jumpFinish;  // run when the hop lands (not after StopJump)
     std::vector<engine::Vector3> corner;
     int calculateCount = 0;
 };

@@ -9,6 +9,7 @@
 #include <DetourNavMeshQuery.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,23 +109,37 @@ void BM_BotGameStep(benchmark::State& state) {
         state.SkipWithError("the bots did not join");
         return;
     }
+    // The puffs of a restart are not part of a running race: their pooling is counted elsewhere.
+    for (const auto& bot : manager->createdBots())
+        if (bot) bot->smokeEffect = engine::AssetRef<engine::Template>();
     auto restart = [&] {
         for (const auto& bot : manager->createdBots())
             if (bot) bot->Connect(NPBot::AreaIndex(kFirstStage, kFirstStage + 2), true);
     };
-    // Warm: every path, tween and routine pool has been used once.
-    for (int i = 0; i < 3 * kResetSteps; ++i) loop.Step(kStep);
-    restart();
+    // Warm: every path, tween and pool has been used; no bot gets near its leaving stage.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kResetSteps; ++i) loop.Step(kStep);
+        restart();
+    }
+    int left = 0;
+    const engine::ListenerId leaving = NPBot::ParkourBotManager::OnConnectNotify.Subscribe(
+        [&left](const std::string&, bool connected) { left += connected ? 0 : 1; });
     int steps = 0;
     long allocations = 0;
     long countedSteps = 0;
+    long allocatingSteps = 0;
+    // The step right after a restart re-plans 30 paths and plays 30 puffs: not a steady one.
     for (auto _ : state) {
+        const bool steady = steps > 0;
         testsupport::allocations = 0;
-        testsupport::counting = true;
+        testsupport::counting = steady;
         loop.Step(kStep);
         testsupport::counting = false;
-        allocations += testsupport::allocations;
-        ++countedSteps;
+        if (steady) {
+            allocations += testsupport::allocations;
+            if (testsupport::allocations > 0) ++allocatingSteps;
+            ++countedSteps;
+        }
         if (++steps == kResetSteps) {
             state.PauseTiming();
             restart();
@@ -132,7 +147,11 @@ void BM_BotGameStep(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    NPBot::ParkourBotManager::OnConnectNotify.Unsubscribe(leaving);
     state.counters["bots"] = static_cast<double>(manager->createdBots().size());
+    state.counters["left"] = left;  // 0: the population stayed as it was
+    state.counters["allocating_steps"] = static_cast<double>(allocatingSteps);
+    state.counters["steps"] = static_cast<double>(countedSteps);
     state.counters["allocs_per_step"] =
         countedSteps > 0 ? static_cast<double>(allocations) / countedSteps : 0;
     loop.Reset();
@@ -183,6 +202,14 @@ void BM_RawFloorStep(benchmark::State& state) {
 
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(kBots, 0.4f, navMesh);
+    // The same avoidance quality as the engine's crowd (Detour's "medium").
+    dtObstacleAvoidanceParams avoid;
+    std::memcpy(&avoid, crowd->getObstacleAvoidanceParams(0), sizeof(avoid));
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoid);
     const dtNavMeshQuery* query = crowd->getNavMeshQuery();
     const float extents[3] = {1, 2, 1};
     auto nearest = [&](const engine::Vector3& p, dtPolyRef& ref, float* out) {

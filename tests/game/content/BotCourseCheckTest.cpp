@@ -103,7 +103,8 @@ TEST_F(BotCourseCheck, EveryLandCarriesItsAreaSurfaceSuicidePointsAndDeadGround)
             }
             EXPECT_GT(suicides, 0) << land;
             bool deadGround = false;
-            for (engine::Transform* t : island->gameObject()->GetComponentsInChildren<engine::Transform>(true))
+            for (engine::Transform* t :
+                 island->gameObject()->GetComponentsInChildren<engine::Transform>(true))
                 if (t->gameObject()->CompareTag("DeadGround") &&
                     t->position().y < area->FirstPointGroup->Points[0]->position().y)
                     deadGround = true;
@@ -124,10 +125,10 @@ TEST_F(BotCourseCheck, EveryLinkEndLiesOnTheBakedMeshAndEveryGroupIsReachableFro
             for (const auto& ref : area->links) {
                 const engine::NavMeshLink* link = ref.get();
                 ASSERT_NE(link, nullptr) << land;
-                EXPECT_TRUE(OnMesh(link->WorldStart())) << land << " " << link->name() << " start "
-                                                        << At(link->WorldStart());
-                EXPECT_TRUE(OnMesh(link->WorldEnd())) << land << " " << link->name() << " end "
-                                                      << At(link->WorldEnd());
+                EXPECT_TRUE(OnMesh(link->WorldStart()))
+                    << land << " " << link->name() << " start " << At(link->WorldStart());
+                EXPECT_TRUE(OnMesh(link->WorldEnd()))
+                    << land << " " << link->name() << " end " << At(link->WorldEnd());
                 EXPECT_TRUE(link->isConnected()) << land << " " << link->name();
             }
             // Walk the groups from the first, on to the next land's first group.
@@ -139,13 +140,16 @@ TEST_F(BotCourseCheck, EveryLinkEndLiesOnTheBakedMeshAndEveryGroupIsReachableFro
                 std::vector<const NPBot::AreaPointGroup*> followers;
                 for (const auto& n : group->NextGroups) followers.push_back(n.get());
                 if (followers.empty() && next != nullptr) followers.push_back(next);
-                for (const auto& p : group->Points) EXPECT_TRUE(OnMesh(p->position())) << land << " " << p->name();
+                for (const auto& p : group->Points)
+                    EXPECT_TRUE(OnMesh(p->position())) << land << " " << p->name();
                 for (const NPBot::AreaPointGroup* f : followers) {
                     const engine::Vector3 from = group->Points[0]->position();
                     const engine::Vector3 to = f->Points[0]->position();
-                    const bool found = engine::NavMesh::CalculatePath(from, to, engine::NavMesh::AllAreas, path);
+                    const bool found =
+                        engine::NavMesh::CalculatePath(from, to, engine::NavMesh::AllAreas, path);
                     EXPECT_TRUE(found && path.status() == engine::NavMeshPathStatus::PathComplete)
-                        << land << ": " << group->name() << " " << At(from) << " -> " << f->name() << " " << At(to);
+                        << land << ": " << group->name() << " " << At(from) << " -> " << f->name() << " "
+                        << At(to);
                 }
                 group = group->NextGroups.empty() ? nullptr : group->NextGroups.front().get();
             }
