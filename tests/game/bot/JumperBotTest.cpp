@@ -11,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshLink.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -23,6 +25,7 @@
 #include "npbot/area/ParkourArea.h"
 #include "npbot/area/ParkourAreaManager.h"
 #include "npbot/bot/ParkourBotManager.h"
+#include "npbot/common/AgentController.h"
 #include "tests/game/gameplay/RegisterGameTypes.h"
 
 namespace {
@@ -129,6 +132,114 @@ TEST_F(JumperBotTest, SkinsAreDrawnWithoutReplacementFromTheWholeCatalogue) {
     EXPECT_EQ(seen.count(nullptr), 0u);
     EXPECT_NE(JumperBotManager::GetRandomSkinData(), nullptr) << "a fresh cycle starts";
     engine::Resources::ClearCache();
+}
+
+}  // namespace
+
+namespace {
+
+// Land A: a pad (top 0) with a ledge 3 m below it and a link back up; land B: a pad (top 1) one
+// link on. A bot of stage 1 (land B) that lies on the ledge can still reach the course from there.
+class JumperReviveTest : public JumperBotTest {
+protected:
+    NPBot::ParkourArea* AreaWith(const std::string& name, const Vector3& padCenter, const Vector3& padSize) {
+        Island* island = Land(name, 0, false);
+        engine::GameObject* root = island->gameObject();
+        root->transform()->SetPosition(Vector3(0, 0, 0));
+        engine::GameObject* pad = engine::GameObject::Create("Pad");
+        pad->transform()->SetParent(root->transform(), false);
+        pad->transform()->SetLocalPosition(padCenter);
+        pad->AddComponent<engine::BoxCollider>()->SetSize(padSize);
+        auto* area = root->GetComponent<NPBot::ParkourArea>();
+        area->FirstPointGroup->Points[0]->SetPosition(padCenter + Vector3(0, padSize.y / 2 + 0.1f, 0));
+        return area;
+    }
+    engine::NavMeshLink* LinkOn(NPBot::ParkourArea* area, const Vector3& from, const Vector3& to) {
+        engine::GameObject* go = engine::GameObject::Create("Link");
+        go->transform()->SetParent(area->transform(), false);
+        auto* link = go->AddComponent<engine::NavMeshLink>();
+        link->SetStartPoint(from);
+        link->SetEndPoint(to);
+        link->SetWidth(1);
+        link->SetBidirectional(false);
+        area->links.emplace_back(link);
+        return link;
+    }
+    JumperBot* Bot() {
+        engine::GameObject* go = engine::GameObject::Create("Jumper");
+        go->SetActive(false);
+        auto* agent = go->AddComponent<engine::NavMeshAgent>();
+        agent->SetRadius(0.4f);
+        auto* controller = go->AddComponent<NPBot::AgentController>();
+        controller->baseAcceleration = 4;
+        auto* bot = go->AddComponent<JumperBot>();
+        bot->controller = controller;
+        bot->HigherConfigs = {{0, 0, 3}};
+        bot->LowerConfigs = {{0, 0, 3}};
+        bot->goingBackConfig = {0, 0, 5};
+        bot->maxDie = 5;
+        go->SetActive(true);
+        return bot;
+    }
+    void BuildCourse() {
+        areaA = AreaWith("Land A", Vector3(0, -0.5f, 0), Vector3(8, 1, 8));
+        engine::GameObject* ledge = engine::GameObject::Create("Ledge");
+        ledge->transform()->SetParent(areaA->transform(), false);
+        ledge->transform()->SetLocalPosition(Vector3(8, -3.5f, 0));
+        ledge->AddComponent<engine::BoxCollider>()->SetSize(Vector3(4, 1, 4));
+        LinkOn(areaA, Vector3(7, -3, 0), Vector3(3, 0, 0));
+        LinkOn(areaA, Vector3(0, 0, 3.2f), Vector3(0, 1, 7));
+        areaB = AreaWith("Land B", Vector3(0, 0.5f, 10), Vector3(6, 1, 6));
+        areas->ClearAreas();
+        areas->AddArea(areaA);
+        areas->AddArea(areaB);
+        areas->FirstAreaIndex = 0;
+        jumpers->Init();
+        for (int i = 0; i < 2; ++i) loop.Step(0.02f);
+        for (NPBot::ParkourArea* a : {areaA, areaB}) {
+            a->alwayActive = true;
+            a->EnableNavmesh(true);
+        }
+    }
+    NPBot::ParkourArea* areaA = nullptr;
+    NPBot::ParkourArea* areaB = nullptr;
+};
+
+TEST_F(JumperReviveTest, ABotThatCanStillReachTheCourseGetsUpWhereItLiesOneStageBack) {
+    BuildCourse();
+    JumperBot* bot = Bot();
+    bot->Connect(NPBot::AreaIndex(1, 2), false);
+    ASSERT_EQ(bot->CurrentArea(), areaB);
+    // It fell onto the ledge below land A and died there.
+    bot->Controller()->Active(false);
+    bot->transform()->SetPosition(Vector3(8, -3, 0));
+    bot->Die();
+    bot->Revive();
+    EXPECT_TRUE(bot->isAlive());
+    EXPECT_LT(engine::Vector3::Distance(bot->transform()->position(), Vector3(8, -3, 0)), 1.0f)
+        << "revived in place";
+    EXPECT_EQ(bot->Profile().Stage(), 0);
+    EXPECT_EQ(bot->CurrentAreaIndex.Start, 0);
+    EXPECT_EQ(bot->CurrentArea(), areaA);
+    EXPECT_TRUE(bot->isGoingBack());
+    bot->UpdateConfigs();
+    EXPECT_FLOAT_EQ(bot->Controller()->MaxSpeed(), 5) << "the going-back configuration applies";
+}
+
+TEST_F(JumperReviveTest, ABotFallenIntoTheVoidReappearsAtItsAreasFirstGroup) {
+    BuildCourse();
+    JumperBot* bot = Bot();
+    bot->Connect(NPBot::AreaIndex(1, 2), false);
+    bot->Controller()->Active(false);
+    bot->transform()->SetPosition(Vector3(0, -40, 30));
+    bot->Die();
+    bot->Revive();
+    EXPECT_TRUE(bot->isAlive());
+    EXPECT_EQ(bot->Profile().Stage(), 1) << "a revival with smoke keeps the stage";
+    EXPECT_FALSE(bot->isGoingBack());
+    EXPECT_LT(engine::Vector3::Distance(bot->transform()->position(),
+                                        areaB->FirstPointGroup->Points[0]->position()),
+              1.0f);
 }
 
 }  // namespace
