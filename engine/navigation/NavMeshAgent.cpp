@@ -76,6 +76,9 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 Vector3 NavMeshAgent::velocity() const {
     return detail::NavWorld::Get().AgentVelocity(this);
 }
+void NavMeshAgent::SetVelocity(const Vector3& value) {
+    detail::NavWorld::Get().AgentSetVelocity(this, value);
+}
 Vector3 NavMeshAgent::desiredVelocity() const {
     return detail::NavWorld::Get().AgentDesiredVelocity(this);
 }

@@ -97,6 +97,9 @@ public:
 
     // [m/s] current velocity (zero while on a link or off the mesh).
     Vector3 velocity() const;
+    // Overrides the current velocity (the crowd steers on from it at the next update); ignored
+    // while on a link or off the mesh. SetVelocity(zero) stops a warped agent dead.
+    void SetVelocity(const Vector3& value);
     // [m/s] the velocity the agent wants before avoidance.
     Vector3 desiredVelocity() const;
     // The agent's position on the mesh (its transform's position minus baseOffset when off it).

@@ -818,17 +818,30 @@ struct NavWorld::Impl {
 
     void WriteTransform(NavMeshAgent* a, const dtCrowdAgent* ag, float dt) {
         Transform* t = a->transform();
-        if (a->updatePosition) t->SetPosition(FromDt(ag->npos) + Vector3(0, a->baseOffset(), 0));
+        if (a->updatePosition) {
+            const Vector3 p = FromDt(ag->npos) + Vector3(0, a->baseOffset(), 0);
+            if (p != t->position()) t->SetPosition(p);
+        }
         if (a->updateRotation && dt > 0) {
             const Vector3 flat(ag->vel[0], 0, ag->vel[2]);
-            if (flat.sqrMagnitude() > 0.01f) {
-                const Quaternion target = Quaternion::LookRotation(flat);
-                t->SetRotation(Quaternion::RotateTowards(t->rotation(), target, a->angularSpeed() * dt));
+            const float speed2 = flat.sqrMagnitude();
+            if (speed2 > 0.01f) {
+                // Running straight is the common case: no turn, no quaternion work.
+                const Vector3 fwd = t->forward();
+                const float along = (fwd.x * flat.x + fwd.z * flat.z) / std::sqrt(speed2);
+                if (along < 0.99999f || std::fabs(fwd.y) > 1e-4f) {
+                    const Quaternion target = Quaternion::LookRotation(flat);
+                    t->SetRotation(Quaternion::RotateTowards(t->rotation(), target, a->angularSpeed() * dt));
+                }
             }
         }
     }
 
     void CrowdUpdate(float dt) {
+        // Once per frame by construction: the moves of surfaces, links and obstacles are checked here,
+        // and by queries only in frames that have not had a crowd update yet.
+        lastMoveCheckFrame = Time::frameCount();
+        CheckMoves();
         Update();
         // Agents waiting for a mesh try again.
         for (NavMeshAgent* a : agents) {
@@ -987,6 +1000,9 @@ NavWorld::NavWorld() : impl(std::make_unique<Impl>()) {}
 
 void* NavWorld::RawNavMesh() {
     return impl->mesh;
+}
+void* NavWorld::RawCrowd() {
+    return impl->crowd;
 }
 
 // ---- surfaces ----
@@ -1215,6 +1231,15 @@ void NavWorld::AgentCompleteLink(NavMeshAgent* a) {
 
 Vector3 NavWorld::AgentVelocity(const NavMeshAgent* a) const {
     return a->state->crowdIndex >= 0 ? a->state->velocity : Vector3::zero();
+}
+
+void NavWorld::AgentSetVelocity(NavMeshAgent* a, const Vector3& v) {
+    AgentState& st = *a->state;
+    if (st.crowdIndex < 0 || impl->OnLinkPhase(st) || st.linkPhase == AgentLinkPhase::AnimFinishing) return;
+    dtCrowdAgent* ag = impl->crowd->getEditableAgent(st.crowdIndex);
+    ToDt(v, ag->vel);
+    ToDt(v, ag->nvel);
+    st.velocity = v;
 }
 
 Vector3 NavWorld::AgentDesiredVelocity(const NavMeshAgent* a) const {

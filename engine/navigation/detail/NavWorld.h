@@ -143,6 +143,7 @@ public:
     bool AgentWarp(NavMeshAgent* a, const Vector3& position);
     void AgentCompleteLink(NavMeshAgent* a);
     Vector3 AgentVelocity(const NavMeshAgent* a) const;
+    void AgentSetVelocity(NavMeshAgent* a, const Vector3& v);
     Vector3 AgentDesiredVelocity(const NavMeshAgent* a) const;
     Vector3 AgentPosition(const NavMeshAgent* a) const;
     bool AgentOnMesh(const NavMeshAgent* a) const;
@@ -174,6 +175,7 @@ public:
 
     // The Detour mesh itself, for benchmarks that compare with raw Detour (an opaque dtNavMesh*).
     void* RawNavMesh();
+    void* RawCrowd();  // the dtCrowd*
 
     struct Impl;
 

@@ -226,11 +226,32 @@ void GlRenderer::DrawCamera(const CameraDrawItem& camera) {
     }
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    if (NavMeshDebugDraw::enabled()) DrawNavigationLines();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_FOG);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
+}
+
+// The navigation debug view (F3): the mesh, links and agents as lines over the scene.
+void GlRenderer::DrawNavigationLines() {
+    NavMeshDebugDraw::CollectLines(navLines);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glLineWidth(2);
+    glBegin(GL_LINES);
+    for (const DebugLine& line : navLines) {
+        glColor4f(line.color.r, line.color.g, line.color.b, line.color.a);
+        glVertex3f(line.from.x, line.from.y, line.from.z);
+        glVertex3f(line.to.x, line.to.y, line.to.z);
+    }
+    glEnd();
+    glLineWidth(1);
 }
 
 void GlRenderer::DrawUi() {

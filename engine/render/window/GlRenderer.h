@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/navigation/NavMeshDebugDraw.h"
 #include "engine/render/FrameDrawList.h"
 #include "engine/render/IRenderer.h"
 #include "engine/render/window/BitmapFont.h"
@@ -26,11 +27,13 @@ public:
 private:
     void DrawCamera(const CameraDrawItem& camera);
     void DrawUi();
+    void DrawNavigationLines();
     void Capture();
 
     void* window;
     FrameDrawList frame;
     std::vector<BitmapFont::Pixel> glyphPixels;
+    std::vector<DebugLine> navLines;  // reused every frame
     std::string capturePath;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/Loop.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputFeed.h"
+#include "engine/navigation/NavMeshDebugDraw.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/window/GlRenderer.h"
 #include "engine/render/window/SdlConvert.h"
@@ -199,6 +200,7 @@ bool Window::PumpEvents() {
                 if (e.key.repeat) break;
                 const KeyCode key = ToEngine(e.key.keysym.sym);
                 if (key == KeyCode::None) break;
+                if (e.type == SDL_KEYDOWN && key == KeyCode::F3) NavMeshDebugDraw::Toggle();
                 if (e.type == SDL_KEYDOWN) {
                     InputFeed::KeyDown(key);
                 } else {

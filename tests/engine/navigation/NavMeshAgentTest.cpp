@@ -68,6 +68,25 @@ TEST_F(NavTest, AnAgentStopsAtALinkStartReportsItAndWaitsToBeTakenAcross) {
     EXPECT_EQ(agent->navMeshOwner(), land.surface);
 }
 
+TEST_F(NavTest, ABidirectionalLinkIsReportedFromTheSideTheAgentEnters) {
+    Land land = GapLand();
+    NavMeshAgent* agent = Agent("Bot", {15, 0, 0});
+    loop.Step();
+    ASSERT_TRUE(agent->SetDestination({-3, 0, 0}));
+    ASSERT_TRUE(StepUntil([&] { return agent->isOnOffMeshLink(); }, 400));
+    EXPECT_NEAR(agent->currentOffMeshLinkData().startPos.x, 10, 0.1f);
+    EXPECT_NEAR(agent->currentOffMeshLinkData().endPos.x, 4, 0.1f);
+    agent->CompleteOffMeshLink();
+    EXPECT_TRUE(StepUntil([&] { return Flat(agent->transform()->position(), {-3, 0, 0}) < 0.3f; }, 400));
+
+    // One way only: the far side cannot come back.
+    land.link->SetBidirectional(false);
+    loop.Step();
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({15, 0, 0}, {-3, 0, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+}
+
 TEST_F(NavTest, AgentsKeepOffLinksThatAreSwitchedOff) {
     struct Case {
         const char* name;
@@ -131,6 +150,12 @@ TEST_F(NavTest, WarpPlacesTheAgentAndTakesItOffItsLink) {
     EXPECT_FALSE(agent->hasPath());
     EXPECT_LT(Flat(agent->transform()->position(), {-2, 0, 2}), 0.05f);
     EXPECT_NEAR(agent->transform()->position().y, 0, 0.15f);
+    agent->SetVelocity({3, 0, 0});
+    EXPECT_EQ(agent->velocity(), Vector3(3, 0, 0));
+    loop.Step();
+    EXPECT_GT(agent->transform()->position().x, -2.0f) << "carried by the velocity it was given";
+    ASSERT_TRUE(agent->Warp({-2, 0, 2}));
+    agent->SetVelocity(Vector3::zero());
     agent->CompleteOffMeshLink();  // no link: nothing happens
     loop.Run(30);
     EXPECT_LT(Flat(agent->transform()->position(), {-2, 0, 2}), 0.1f) << "no path: it stays";

@@ -5,12 +5,15 @@
 
 #include <vector>
 
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/navigation/NavMeshDebugDraw.h"
 #include "engine/navigation/NavMeshHit.h"
 #include "engine/navigation/NavMeshModifier.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/physics/RegisterPhysicsTypes.h"
 #include "tests/engine/navigation/NavTestSupport.h"
 
 using namespace engine;
@@ -346,6 +349,45 @@ TEST_F(NavTest, DebugLinesShowTheMeshAndTheLinkBySwitch) {
     EXPECT_FALSE(NavMeshDebugDraw::enabled());
     NavMeshDebugDraw::Toggle();
     EXPECT_TRUE(NavMeshDebugDraw::enabled());
+}
+
+TEST_F(NavTest, ATemplateAuthorsItsSurfaceSettingsAndLinks) {
+    RegisterPhysicsTypes();
+    std::string error;
+    auto tmpl = Template::Parse(R"({"template": {"name": "Authored Land", "components": [
+          {"class": "NavMeshSurface", "fields": {"defaultArea": 2, "buildSettings": {"agentRadius": 0.3}}}],
+        "children": [
+          {"name": "Near", "localPosition": [0, -0.5, 0],
+           "components": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10]}}]},
+          {"name": "Far", "localPosition": [14, -0.5, 0],
+           "components": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10]}}]},
+          {"name": "Jump", "components": [{"class": "NavMeshLink", "fields": {
+             "startPoint": [4, 0, 0], "endPoint": [10, 0, 0], "area": 2, "activated": false}}]}]}})",
+                                "Inline", &error);
+    ASSERT_TRUE(tmpl) << error;
+    GameObject* land = Instantiate(tmpl, {0, 3, 0}, Quaternion::identity());
+    loop.Step();
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({6, 3, 0}, hit, 2, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.x, 4.7f, 0.15f) << "the authored radius, not the default 0.5";
+    EXPECT_EQ(hit.mask, 1 << NavMesh::JumpArea);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-3, 3, 0}, {15, 3, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial) << "the link is authored switched off";
+    land->GetComponentInChildren<NavMeshLink>()->SetActivated(true);
+    ASSERT_TRUE(NavMesh::CalculatePath({-3, 3, 0}, {15, 3, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+}
+
+TEST_F(NavTest, LinksAcrossATileBorderJoinBothTiles) {
+    // Shifted by 6 m the link runs from x 10 to 16, over the tile border at 12.8.
+    GapLand("Shifted", {6, 0, 0});
+    loop.Step();
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({3, 0, 0}, {21, 0, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+    ASSERT_TRUE(NavMesh::CalculatePath({21, 0, 0}, {3, 0, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete) << "bidirectional";
 }
 
 TEST_F(NavTest, ContentNamesEveryNavigationComponent) {

@@ -1,0 +1,309 @@
+// Navigation costs on the authored lands: baking a land's surface, putting its kept tiles back into
+// the mesh, and one crowd update of 30 agents running on a baked land, next to the raw floor: a bare
+// dtCrowd with 30 agents on the same mesh, the same settings and the same errands.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Transform.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/RegisterNavigationTypes.h"
+#include "engine/navigation/detail/NavWorld.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kAgents = 30;
+constexpr float kDt = 1.0f / 60.0f;
+
+// A land template placed at the origin with a surface on its root (added when it has none).
+NavMeshSurface* PlaceLand(int number) {
+    auto tmpl = Resources::Load<Template>("Islands/Land " + std::to_string(number));
+    if (!tmpl) return nullptr;
+    GameObject* land = Instantiate(tmpl);
+    if (!land) return nullptr;
+    NavMeshSurface* surface = land->GetComponent<NavMeshSurface>();
+    if (!surface) surface = land->AddComponent<NavMeshSurface>();
+    return surface;
+}
+
+void Setup() {
+    RegisterAllGameTypes();
+    Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+}
+
+// state.range(0): the land's number.
+void BM_BakeLand(benchmark::State& state) {
+    Setup();
+    Loop loop;
+    NavMeshSurface* surface = PlaceLand(static_cast<int>(state.range(0)));
+    if (!surface) {
+        state.SkipWithError("land template missing");
+        return;
+    }
+    int tiles = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        const Status built = surface->BuildNavMesh();
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+        if (!built.ok()) {
+            state.SkipWithError(built.error().c_str());
+            break;
+        }
+        state.SetIterationTime(spent.count());
+        tiles = surface->tileCount();
+    }
+    state.counters["tiles"] = tiles;
+    loop.Reset();
+}
+BENCHMARK(BM_BakeLand)->DenseRange(1, 9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A baked land switched off and on again: its kept tiles rebuilt for Detour and joined to the mesh.
+void BM_AddBakedLand(benchmark::State& state) {
+    Setup();
+    Loop loop;
+    NavMeshSurface* surface = PlaceLand(static_cast<int>(state.range(0)));
+    if (!surface || !surface->BuildNavMesh().ok()) {
+        state.SkipWithError("land did not bake");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        surface->SetEnabled(false);
+        NavMesh::UpdatePending();
+        state.ResumeTiming();
+        surface->SetEnabled(true);
+        NavMesh::UpdatePending();
+    }
+    loop.Reset();
+}
+BENCHMARK(BM_AddBakedLand)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// Errands: points on the land's mesh, sampled on a grid, that agents run between.
+std::vector<Vector3> Errands() {
+    std::vector<Vector3> points;
+    for (float x = -30; x <= 30; x += 3) {
+        for (float z = -30; z <= 30; z += 3) {
+            for (float y = -5; y <= 25; y += 2) {
+                NavMeshHit hit;
+                if (!NavMesh::SamplePosition({x, y, z}, hit, 1.0f, NavMesh::AllAreas)) continue;
+                bool seen = false;
+                for (const Vector3& p : points) seen = seen || Vector3::Distance(p, hit.position) < 1;
+                if (!seen) points.push_back(hit.position);
+            }
+        }
+    }
+    return points;
+}
+
+// Keeps the points that the first one reaches by a complete path (one connected area).
+std::vector<Vector3> Connected(const std::vector<Vector3>& points) {
+    std::vector<Vector3> out;
+    NavMeshPath path;
+    for (const Vector3& p : points) {
+        if (out.empty() || (NavMesh::CalculatePath(out.front(), p, NavMesh::AllAreas, path) &&
+                            path.status() == NavMeshPathStatus::PathComplete))
+            out.push_back(p);
+    }
+    return out;
+}
+
+struct CrowdScene {
+    Loop loop;
+    std::vector<Vector3> points;
+    bool ok = false;
+
+    explicit CrowdScene(int land) {
+        Setup();
+        NavMeshSurface* surface = PlaceLand(land);
+        ok = surface && surface->BuildNavMesh().ok();
+        if (ok) points = Connected(Errands());
+        ok = ok && points.size() >= 8;
+    }
+    ~CrowdScene() { loop.Reset(); }
+
+    // Agent i's errand number k.
+    const Vector3& Errand(int i, int k) const { return points[(i * 7 + k * 3) % points.size()]; }
+};
+
+// 30 of our agents on the scene's land; each takes a new errand every 2 s, staggered.
+struct OurAgents {
+    const CrowdScene& scene;
+    std::vector<NavMeshAgent*> agents;
+    int frame = 0;
+
+    explicit OurAgents(const CrowdScene& s) : scene(s) {
+        for (int i = 0; i < kAgents; ++i) {
+            GameObject* go = GameObject::Create("Agent");
+            go->transform()->SetPosition(scene.Errand(i, 0));
+            NavMeshAgent* a = go->AddComponent<NavMeshAgent>();
+            a->SetSpeed(5);
+            a->SetAcceleration(20);
+            agents.push_back(a);
+        }
+    }
+    // One crowd update with its transform writes.
+    void Step() {
+        for (int i = 0; i < kAgents; ++i) {
+            if ((frame + i * 4) % 120 == 0) agents[i]->SetDestination(scene.Errand(i, frame / 120 + 1));
+        }
+        detail::NavWorld::Get().CrowdUpdate(kDt);
+        ++frame;
+    }
+    double Neighbours() const {
+        auto* crowd = static_cast<dtCrowd*>(detail::NavWorld::Get().RawCrowd());
+        double n = 0;
+        for (int i = 0; i < crowd->getAgentCount(); ++i)
+            n += crowd->getAgent(i)->active ? crowd->getAgent(i)->nneis : 0;
+        return n;
+    }
+};
+
+// The raw floor: a bare dtCrowd on the same mesh with the agents' settings, the same obstacle
+// avoidance and the same errands.
+struct RawAgents {
+    const CrowdScene& scene;
+    dtCrowd* crowd = nullptr;
+    int ids[kAgents];
+    int frame = 0;
+
+    explicit RawAgents(const CrowdScene& s) : scene(s) {
+        auto* mesh = static_cast<dtNavMesh*>(detail::NavWorld::Get().RawNavMesh());
+        crowd = dtAllocCrowd();
+        crowd->init(NavMeshAgent::kMaxAgents, 2.0f, mesh);
+        dtObstacleAvoidanceParams avoid;
+        std::memcpy(&avoid, crowd->getObstacleAvoidanceParams(0), sizeof(avoid));
+        avoid.velBias = 0.5f;
+        avoid.adaptiveDivs = 5;
+        avoid.adaptiveRings = 2;
+        avoid.adaptiveDepth = 1;
+        crowd->setObstacleAvoidanceParams(0, &avoid);
+        crowd->getEditableFilter(0)->setIncludeFlags(0xffff);
+        dtCrowdAgentParams p;
+        std::memset(&p, 0, sizeof(p));
+        p.radius = 0.5f;
+        p.height = 2.0f;
+        p.maxAcceleration = 20;
+        p.maxSpeed = 5;
+        p.collisionQueryRange = p.radius * 12;
+        p.pathOptimizationRange = p.radius * 30;
+        p.separationWeight = 0.5f + 3.0f * 50.0f / 99.0f;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                        DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        for (int i = 0; i < kAgents; ++i) {
+            const Vector3 v = scene.Errand(i, 0);
+            const float pos[3] = {v.x, v.y, v.z};
+            ids[i] = crowd->addAgent(pos, &p);
+        }
+    }
+    ~RawAgents() { dtFreeCrowd(crowd); }
+
+    void Step() {
+        const dtNavMeshQuery* query = crowd->getNavMeshQuery();
+        for (int i = 0; i < kAgents; ++i) {
+            if ((frame + i * 4) % 120 != 0) continue;
+            const Vector3 v = scene.Errand(i, frame / 120 + 1);
+            const float target[3] = {v.x, v.y, v.z};
+            const float ext[3] = {1, 2, 1};
+            dtPolyRef ref = 0;
+            float nearest[3];
+            query->findNearestPoly(target, ext, crowd->getFilter(0), &ref, nearest);
+            if (ref) crowd->requestMoveTarget(ids[i], ref, nearest);
+        }
+        crowd->update(kDt, nullptr);
+        ++frame;
+    }
+    double Neighbours() const {
+        double n = 0;
+        for (int i = 0; i < kAgents; ++i) n += crowd->getAgent(ids[i])->nneis;
+        return n;
+    }
+};
+
+void BM_CrowdUpdate30(benchmark::State& state) {
+    CrowdScene scene(static_cast<int>(state.range(0)));
+    if (!scene.ok) {
+        state.SkipWithError("land did not bake into a connected mesh");
+        return;
+    }
+    OurAgents ours(scene);
+    for (int i = 0; i < 600; ++i) ours.Step();
+    for (auto _ : state) ours.Step();
+    int onMesh = 0;
+    for (NavMeshAgent* a : ours.agents) onMesh += a->isOnNavMesh() ? 1 : 0;
+    state.counters["agents"] = onMesh;
+    state.counters["errands"] = static_cast<double>(scene.points.size());
+}
+BENCHMARK(BM_CrowdUpdate30)->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+void BM_RawDetourCrowd30(benchmark::State& state) {
+    CrowdScene scene(static_cast<int>(state.range(0)));
+    if (!scene.ok) {
+        state.SkipWithError("land did not bake into a connected mesh");
+        return;
+    }
+    RawAgents raw(scene);
+    for (int i = 0; i < 600; ++i) raw.Step();
+    for (auto _ : state) raw.Step();
+}
+BENCHMARK(BM_RawDetourCrowd30)->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// Both side by side, frame by frame (taking turns at going first), so the machine's load falls on
+// both alike: the time is ours,
+// `ratio` is ours / raw over the same frames, and the neighbour counts show both do the same work.
+void BM_CrowdRatio30(benchmark::State& state) {
+    CrowdScene scene(static_cast<int>(state.range(0)));
+    if (!scene.ok) {
+        state.SkipWithError("land did not bake into a connected mesh");
+        return;
+    }
+    OurAgents ours(scene);
+    RawAgents raw(scene);
+    for (int i = 0; i < 600; ++i) {
+        ours.Step();
+        raw.Step();
+    }
+    double oursTime = 0, rawTime = 0, oursNeighbours = 0, rawNeighbours = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        // The one that runs second finds the mesh and Detour's code warm: take turns.
+        double a = 0, b = 0;
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if ((k == 0) == oursFirst) {
+                ours.Step();
+                a = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            } else {
+                raw.Step();
+                b = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            }
+        }
+        oursFirst = !oursFirst;
+        oursTime += a;
+        rawTime += b;
+        oursNeighbours += ours.Neighbours();
+        rawNeighbours += raw.Neighbours();
+        state.SetIterationTime(a);
+    }
+    state.counters["raw_us"] = benchmark::Counter(rawTime * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
+    state.counters["neighbours"] = benchmark::Counter(oursNeighbours, benchmark::Counter::kAvgIterations);
+    state.counters["raw_neighbours"] = benchmark::Counter(rawNeighbours, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CrowdRatio30)->Arg(3)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
