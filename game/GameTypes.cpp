@@ -9,6 +9,8 @@
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/render/RegisterRenderTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
+#include "game/boosters/RegisterGameBoosterTypes.h"
+#include "game/bot/RegisterGameBotTypes.h"
 #include "game/camera/RegisterGameCameraTypes.h"
 #include "game/checkpoint/RegisterGameCheckpointTypes.h"
 #include "game/data/RegisterGameDataTypes.h"
@@ -16,7 +18,6 @@
 #include "game/input/RegisterGameInputTypes.h"
 #include "game/interactable/RegisterGameInteractableTypes.h"
 #include "game/manager/RegisterGameManagerTypes.h"
-#include "game/boosters/RegisterGameBoosterTypes.h"
 #include "game/player/RegisterGamePlayerTypes.h"
 #include "game/ui/RegisterGameUiTypes.h"
 #include "kiln/animations/RegisterKilnAnimationTypes.h"
@@ -30,6 +31,7 @@
 #include "kiln/pool/RegisterKilnPoolTypes.h"
 #include "kiln/transformfollower/RegisterKilnTransformFollowerTypes.h"
 #include "kiln/tutorial/RegisterKilnTutorialTypes.h"
+#include "npbot/RegisterNPBotTypes.h"
 
 void RegisterAllGameTypes() {
     engine::RegisterAssetTypes();
@@ -62,4 +64,6 @@ void RegisterAllGameTypes() {
     RegisterGameGameplayTypes();
     RegisterGameBoosterTypes();
     RegisterGameUiTypes();
+    NPBot::RegisterNPBotTypes();
+    RegisterGameBotTypes();
 }

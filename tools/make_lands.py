@@ -297,6 +297,146 @@ def progress_content(world, index, records, half, u, perp, facing, d, dy):
     return nodes
 
 
+# ---------------------------------------------------------------------------------------------
+# The bots' course on every land: the land's NavMeshSurface, a chain of point groups (the pad,
+# then every step or the summit), a one-way NavMeshLink across every gap up to the next land's
+# pad (OffMeshLinkExtension on the higher ones), suicide points beside the climb, and the
+# "DeadGround" floor under the land that ends a bot's fall (on a layer the player ignores).
+
+BOT_LINK_INSET = 0.8      # link ends lie this far inside a platform's edge [m] (walkable: 0.4)
+BOT_LINK_WIDTH = 1.0      # [m]
+BOT_HIGH_RISE = 1.5       # gaps rising more than this get a higher hop [m]
+BOT_BONUS_PER_RISE = 0.6  # extra hop height per metre of rise [m/m]
+BOT_POINT_LIFT = 0.1      # points sit this far above a platform's top [m]
+BOT_SUICIDE_SIDE = 1.0    # suicide points this far from a step's centre, to its outer side [m]
+DEAD_GROUND_LAYER = 9     # JumperBotManager::DeadGroundLayer
+DEAD_GROUND_TOP = GROUND_TOP + 0.3  # just above the world's ground, so a fall meets it first
+DEAD_GROUND_MARGIN = 12.0
+NAV_BUILD = {"agentRadius": 0.4, "agentHeight": 1.8, "agentSlope": 45, "agentClimb": 0.45,
+             "voxelSize": 0.2, "voxelHeight": 0.1}
+
+
+def bot_platforms(template, records, index):
+    """The land's walkable platforms in climbing order, in the land's frame, then the next land's
+    pad (None on a world's last land): (name, centre x, centre z, top, half side, yaw)."""
+    nodes = {c["name"]: c for c in template["template"]["children"]}
+    pad = nodes["Start Pad"]
+    plats = [("Pad", 0.0, 0.0, 0.0, pad["localScale"][0] / 2, 0.0)]
+    for c in nodes["Climb"]["children"]:
+        p, sc = c["localPosition"], c["localScale"]
+        plats.append((c["name"], p[0], p[2], p[1] + sc[1] / 2, sc[0] / 2, c.get("localRotation", [0, 0, 0])[1]))
+    nxt = None
+    if index + 1 < len(records):
+        f, n = records[index]["fields"], records[index + 1]["fields"]
+        d = rot_y((n["ScenePosition"][0] - f["ScenePosition"][0], n["ScenePosition"][2] - f["ScenePosition"][2]),
+                  -f["SceneEulerAngles"][1])
+        nhalf = (BIG_PAD if n.get("IsBigLand", False) else PAD) / 2
+        nxt = ("Next Pad", d[0], d[1], n["ScenePosition"][1] - f["ScenePosition"][1], nhalf,
+               n["SceneEulerAngles"][1] - f["SceneEulerAngles"][1])
+    return plats, nxt
+
+
+def bot_edge(plat, u):
+    """Distance from a platform's centre to its edge along the unit direction u (land frame)."""
+    return edge_along(plat[4], rot_y(u, -plat[5]))
+
+
+def bot_course(template, records, index):
+    plats, nxt = bot_platforms(template, records, index)
+    chain = plats + ([nxt] if nxt else [])
+    root = template["template"]
+
+    groups = []
+    for k, pl in enumerate(plats):
+        name = "Group %d" % k
+        if k == 0:
+            spots = [(-2.0, 0.0), (2.0, 0.0), (0.0, -2.0)]
+            pts = [(pl[1] + x, pl[3] + BOT_POINT_LIFT, pl[2] + z) for x, z in spots]
+        else:
+            pts = [(pl[1], pl[3] + BOT_POINT_LIFT, pl[2])]
+        groups.append({"name": name, "pts": pts})
+
+    # Suicide points: beside each step, on its outer side (away from the previous step), and one
+    # crash at the pad's far corner on the way to the first step.
+    suicides = []
+    for k in range(1, len(plats)):
+        pl, prev = plats[k], plats[k - 1]
+        v = (pl[1] - prev[1], pl[2] - prev[2])
+        ln = math.hypot(*v) or 1.0
+        u = (v[0] / ln, v[1] / ln)
+        perp = (u[1], -u[0])
+        side = 1.0 if (pl[1] - prev[1]) * perp[0] + (pl[2] - prev[2]) * perp[1] >= 0 else -1.0
+        at = (pl[1] + perp[0] * side * BOT_SUICIDE_SIDE + u[0] * 0.6, pl[3] + BOT_POINT_LIFT,
+              pl[2] + perp[1] * side * BOT_SUICIDE_SIDE + u[1] * 0.6)
+        suicides.append({"name": "Fall %d" % k, "group": k, "type": 0, "at": at, "crash": 0.5})
+    if len(chain) > 1:
+        a, b = chain[0], chain[1]
+        v = (b[1] - a[1], b[2] - a[2])
+        ln = math.hypot(*v) or 1.0
+        u = (v[0] / ln, v[1] / ln)
+        perp = (u[1], -u[0])
+        reach = a[4] - 1.2
+        at = (a[1] + u[0] * reach + perp[0] * reach, a[3] + BOT_POINT_LIFT, a[2] + u[1] * reach + perp[1] * reach)
+        suicides.append({"name": "Crash 1", "group": 1 if len(plats) > 1 else 0, "type": 1, "at": at, "crash": 0.8})
+
+    links = []
+    for k in range(len(chain) - 1):
+        a, b = chain[k], chain[k + 1]
+        v = (b[1] - a[1], b[2] - a[2])
+        ln = math.hypot(*v)
+        u = (v[0] / ln, v[1] / ln)
+        s = (a[1] + u[0] * (bot_edge(a, u) - BOT_LINK_INSET), a[3], a[2] + u[1] * (bot_edge(a, u) - BOT_LINK_INSET))
+        back = (-u[0], -u[1])
+        e = (b[1] + back[0] * (bot_edge(b, back) - BOT_LINK_INSET), b[3],
+             b[2] + back[1] * (bot_edge(b, back) - BOT_LINK_INSET))
+        comps = [{"class": "NavMeshLink", "fields": {"startPoint": r3(s), "endPoint": r3(e), "width": BOT_LINK_WIDTH,
+                                                     "bidirectional": False, "area": 0}}]
+        rise = b[3] - a[3]
+        if rise > BOT_HIGH_RISE:
+            comps.append({"class": "OffMeshLinkExtension",
+                          "fields": {"BonusForce": round((rise - BOT_HIGH_RISE) * BOT_BONUS_PER_RISE + 0.3, 3)}})
+        links.append({"name": "Link %d" % (k + 1), "components": comps})
+
+    group_nodes = []
+    for k, g in enumerate(groups):
+        points = [{"name": "Point %d" % (j + 1), "tag": "AreaPoint", "localPosition": r3(p)} for j, p in enumerate(g["pts"])]
+        fields = {"Points": ["AreaPointGroup/%s/Point %d" % (g["name"], j + 1) for j in range(len(points))],
+                  "NextGroups": ["AreaPointGroup/Group %d" % (k + 1)] if k + 1 < len(groups) else [],
+                  "SuicidePoints": ["SuicidePoints/" + sp["name"] for sp in suicides if sp["group"] == k]}
+        group_nodes.append({"name": g["name"], "components": [{"class": "AreaPointGroup", "fields": fields}],
+                            "children": points})
+    suicide_nodes = [{"name": sp["name"], "localPosition": r3(sp["at"]), "components": [
+        {"class": "BotSuicidePoint", "fields": {"SuicideType": sp["type"], "CrashDistance": sp["crash"]}}]}
+        for sp in suicides]
+
+    # The floor under the whole land and its gap to the next one.
+    xs = [p[1] for p in chain]
+    zs = [p[2] for p in chain]
+    land_y = records[index]["fields"]["ScenePosition"][1]
+    dead = {"name": "DeadGround", "tag": "DeadGround", "layer": DEAD_GROUND_LAYER,
+            "localPosition": r3(((min(xs) + max(xs)) / 2, DEAD_GROUND_TOP - land_y - 0.25, (min(zs) + max(zs)) / 2)),
+            "components": [{"class": "BoxCollider", "fields": {
+                "size": r3((max(xs) - min(xs) + 2 * DEAD_GROUND_MARGIN, 0.5, max(zs) - min(zs) + 2 * DEAD_GROUND_MARGIN))}}]}
+
+    root["children"] += [
+        {"name": "AreaPointGroup", "children": group_nodes},
+        {"name": "SuicidePoints", "children": suicide_nodes},
+        {"name": "Bot Links", "children": links},
+        dead,
+    ]
+    for c in root["children"]:
+        if c["name"] == "Obstacles":
+            c.setdefault("components", []).append({"class": "NavMeshModifier", "fields": {"ignoreFromBuild": True}})
+    root["components"] += [
+        {"class": "NavMeshSurface", "fields": {"collectObjects": 1, "layerMask": 1, "defaultArea": 0,
+                                               "buildSettings": NAV_BUILD}},
+        {"class": "ParkourArea", "fields": {
+            "areaPointGroupPath": "AreaPointGroup", "alwayActive": False, "FirstPointGroup": "AreaPointGroup/Group 0",
+            "links": ["Bot Links/" + l["name"] for l in links], "obstacles": [], "surfaces": ["."],
+            "minFrontDistance": 6, "Skip": False}},
+    ]
+
+
 def main():
     catalogue = load("Datas/_List/Worlds")
     for world_path in catalogue["fields"]["Datas"]:
@@ -314,6 +454,7 @@ def main():
         style = STYLE[world["fields"]["ID"]]
         for i in range(len(records)):
             t = land_template(world, i, None, records, surface_box)
+            bot_course(t, records, i)
             path = os.path.join(CONTENT, "Islands", records[i]["_name"] + ".json")
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:

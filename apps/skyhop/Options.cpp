@@ -48,6 +48,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--autopilot") {
+            options.autopilot = true;
         } else if (arg == "--seconds") {
             if (!value(text)) return false;
             if (!ParseNumber(text, seconds) || seconds < 0) {
@@ -140,8 +142,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 }
 
 std::string UsageLine() {
-    return "usage: skyhop [--headless] [--seconds S | --frames N] [--fps F] [--save-dir DIR] [--content DIR] "
-           "[--seed N] [--screenshot FILE] [--color WHEN] [--script FILE] [--help]";
+    return "usage: skyhop [--headless] [--autopilot] [--seconds S | --frames N] [--fps F] [--save-dir DIR] "
+           "[--content DIR] [--seed N] [--screenshot FILE] [--color WHEN] [--script FILE] [--help]";
 }
 
 std::string HelpText() {
@@ -149,6 +151,7 @@ std::string HelpText() {
            "\n"
            "\n"
            "  --headless       run without a window (also the fallback without a display)\n"
+           "  --autopilot      the player climbs by itself, toward the next land\n"
            "  --seconds S      simulate S seconds of frames, then quit cleanly\n"
            "  --frames N       simulate N frames, then quit cleanly\n"
            "                   (without either, run in real time until interrupted)\n"

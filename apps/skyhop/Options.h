@@ -11,6 +11,7 @@ namespace skyhop {
 struct Options {
     bool help = false;
     bool headless = false;
+    bool autopilot = false;  // the player climbs by itself (Autopilot.h)
     long long frames = -1;   // frames to simulate, then quit; -1: run until stopped
     double fps = 60;         // frames per simulated second of the headless loop, > 0
     std::string saveDir;     // empty: the platform's data folder

@@ -1,5 +1,6 @@
 #include "apps/skyhop/ProgressLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,8 @@
 #include "game/manager/LoadingManager.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/HomeGUI.h"
+#include "npbot/bot/ParkourBot.h"
+#include "npbot/bot/ParkourBotManager.h"
 
 namespace skyhop {
 
@@ -37,10 +40,15 @@ ProgressLog::ProgressLog() {
         gameSceneLoaded = true;
         LogPercent(100);
     });
+    connectListener =
+        NPBot::ParkourBotManager::OnConnectNotify.Subscribe([](const std::string& name, bool connected) {
+            engine::Debug::Log(name + (connected ? " Connected" : " Disconnected"));
+        });
 }
 
 ProgressLog::~ProgressLog() {
     engine::SceneManager::sceneLoaded.Unsubscribe(sceneListener);
+    NPBot::ParkourBotManager::OnConnectNotify.Unsubscribe(connectListener);
 }
 
 void ProgressLog::Update() {
@@ -54,6 +62,7 @@ void ProgressLog::Update() {
             }
         }
     }
+    UpdateBots();
     if (!cataloguesLogged) {
         const DataManager* data = DataManager::Ins();
         if (data != nullptr && data->IsLoaded()) {
@@ -79,6 +88,50 @@ void ProgressLog::Update() {
     }
 }
 
+// A bot's stage rising above the stage it had when first seen in the race, once per rise.
+void ProgressLog::UpdateBots() {
+    NPBot::ParkourBotManager* manager = NPBot::ParkourBotManager::Ins();
+    if (manager == nullptr) return;
+    std::erase_if(seenBots, [](const SeenBot& seen) { return !seen.bot || !seen.bot->IsConnected(); });
+    for (const engine::Ref<NPBot::ParkourBot>& ref : manager->createdBots()) {
+        NPBot::ParkourBot* bot = ref.get();
+        if (bot == nullptr || !bot->IsConnected()) continue;
+        auto it = std::find_if(seenBots.begin(), seenBots.end(),
+                               [bot](const SeenBot& s) { return s.bot.get() == bot; });
+        const int stage = bot->Profile().Stage();
+        if (it == seenBots.end()) {
+            seenBots.push_back({bot, stage});
+            continue;
+        }
+        if (stage > it->stage) {
+            char line[160];
+            std::snprintf(line, sizeof line, "Bot %s reached stage %d", bot->Profile().Name.c_str(),
+                          stage + 1);
+            engine::Debug::Log(line);
+        }
+        it->stage = stage;
+    }
+    if (engine::Time::time() >= nextRankingTime) {
+        nextRankingTime = engine::Time::time() + RankingPeriod;
+        LogRanking();
+    }
+}
+
+void ProgressLog::LogRanking() const {
+    NPBot::ParkourBotManager* manager = NPBot::ParkourBotManager::Ins();
+    if (manager == nullptr || !manager->isInitialized()) return;
+    std::string line = "Ranking:";
+    int place = 0;
+    for (const auto& profile : manager->GetProfiles()) {
+        char entry[96];
+        std::snprintf(entry, sizeof entry, "%s %d. %s (stage %d)", place == 0 ? "" : ",", place + 1,
+                      profile->IsPlayer ? "You" : profile->Name.c_str(), profile->Stage() + 1);
+        line += entry;
+        ++place;
+    }
+    engine::Debug::Log(line);
+}
+
 void ProgressLog::Finish() const {
     const GameManager* game = GameManager::Ins();
     const PlayerController* player = game != nullptr ? game->Player.get() : nullptr;
@@ -94,6 +147,7 @@ void ProgressLog::Finish() const {
                   player->IsGrounded() ? "on the ground" : "in the air",
                   land != nullptr ? land->ID.c_str() : "");
     engine::Debug::Log(line);
+    LogRanking();
 }
 
 }  // namespace skyhop

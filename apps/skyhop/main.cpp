@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "apps/skyhop/Autopilot.h"
 #include "apps/skyhop/GameScript.h"
 #include "apps/skyhop/LocalProbe.h"
 #include "apps/skyhop/Options.h"
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
     });
     skyhop::ProgressLog progressLog;
     skyhop::SkinLog skinLog;
+    std::unique_ptr<skyhop::Autopilot> autopilot;
+    if (options.autopilot) autopilot = std::make_unique<skyhop::Autopilot>();
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -181,6 +184,7 @@ int main(int argc, char** argv) {
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (stopRequested || engine::Application::quitRequested()) break;
         if (script && !skyhop::AdvanceScript(*script)) break;
+        if (autopilot) autopilot->Update();
 #ifdef SKYHOP_HAS_WINDOW
         // The window paces itself (vsync) and its frames take their length from the wall clock.
         if (windowed) {
@@ -225,6 +229,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
 #endif
+    autopilot.reset();
     progressLog.Finish();
     if (script && status == 0) status = skyhop::ScriptExitStatus(*script);
     loop.NotifyQuit();

@@ -157,8 +157,9 @@ TEST_F(WindowTest, LoadingScreenThenGameSceneAreDrawn) {
         << ReadFile(scratch / "game.err");
     Picture shot;
     ASSERT_TRUE(shot.Load(game));
-    // The sky fills the top corner left of the land's banner.
-    EXPECT_GT(shot.Share(0, 0, 0.14, 0.15, Sky), 0.9) << "sky at the top";
+    // The sky shows round the screen's top widgets (the land's banner, the ranking, the buttons).
+    EXPECT_GT(shot.Share(0, 0, 1, 0.3, Sky), 0.3) << "sky at the top";
+    EXPECT_LT(shot.Share(0, 0.8, 1, 1, Sky), 0.02) << "no sky at the bottom";
     // The character stands in the middle, on the land.
     EXPECT_LT(shot.Share(0.42, 0.5, 0.58, 0.8, Sky), 0.05);
     EXPECT_GT(shot.Share(0.3, 0.6, 0.7, 0.95, Green), 0.2) << "the land under the character";

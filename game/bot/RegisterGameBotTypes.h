@@ -1,0 +1,4 @@
+// Registers the game's bot classes by name.
+#pragma once
+
+void RegisterGameBotTypes();

@@ -1,0 +1,134 @@
+#include "npbot/bot/ParkourBotManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/assets/Reflector.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Transform.h"
+#include "kiln/extensions/ListExtension.h"
+#include "kiln/pool/PoolObjects.h"
+#include "npbot/area/ParkourAreaManager.h"
+#include "npbot/bot/NameDatas.h"
+#include "npbot/bot/ParkourBot.h"
+
+namespace NPBot {
+
+void ParkourBotManager::Update() {
+    CheckCreateBot();
+}
+
+bool ParkourBotManager::CanCreateBot() {
+    if (!IsOn || !initialized || static_cast<int>(bots.size()) >= maxBotNum) return false;
+    ParkourAreaManager* areas = ParkourAreaManager::Ins();
+    if (areas == nullptr || areas->TotalArea() == 0) return false;
+    return static_cast<int>(bots.size()) < minBotNum || createDelayer.Call();
+}
+
+void ParkourBotManager::CheckCreateBot() {
+    if (!CanCreateBot()) return;
+    ParkourBot* bot = CreateBot();
+    if (bot == nullptr) return;
+    if (static_cast<int>(bots.size()) >= minBotNum) OnConnectNotify(bot->Profile().Name, true);
+}
+
+ParkourBot* ParkourBotManager::CreateBot() {
+    const std::shared_ptr<engine::Template> original = botPrefab.shared();
+    if (!original) {
+        // Without a template no bot can ever be made: stop trying rather than log every frame.
+        engine::Debug::LogError("[ParkourBotManager] no bot template: bots are switched off");
+        IsOn = false;
+        return nullptr;
+    }
+    ParkourBot* bot = KilnExtension::PoolObjects::Ins()->Spawn<ParkourBot>(original, transform());
+    if (bot == nullptr) {
+        engine::Debug::LogError(
+            "[ParkourBotManager] the bot template has no ParkourBot: bots are switched off");
+        IsOn = false;
+        return nullptr;
+    }
+    bot->OnDisconnect = [this](ParkourBot* leaving) { OnBotDisconnect(leaving); };
+    bots.emplace_back(bot);
+    UpdateBotPriority();
+    bot->Connect(GetIndex(), test);
+    return bot;
+}
+
+void ParkourBotManager::UpdateBotPriority() {
+    for (std::size_t i = 0; i < bots.size(); ++i)
+        if (ParkourBot* bot = bots[i].get()) bot->SetPriority(static_cast<int>(i));
+}
+
+AreaIndex ParkourBotManager::GetIndex() {
+    ParkourAreaManager* areas = ParkourAreaManager::Ins();
+    if (areas == nullptr) return AreaIndex();
+    if (test) return testFull ? areas->TestFullIndex() : areas->ClampIndex(testIndex);
+    const int playerStage = player ? player->Stage() : 0;
+    return areas->CalculateIndex(playerStage, GetRandomStartConfig());
+}
+
+BotStartConfig ParkourBotManager::GetRandomStartConfig() {
+    if (configsClone.empty()) configsClone = startConfigs;
+    return KilnExtension::ListExtension::PopRandomElement(configsClone);
+}
+
+void ParkourBotManager::OnBotDisconnect(ParkourBot* bot) {
+    std::erase_if(bots, [bot](const engine::Ref<ParkourBot>& ref) { return !ref || ref.get() == bot; });
+    OnConnectNotify(bot->Profile().Name, false);
+    createDelayer.ResetNextTime();
+}
+
+void ParkourBotManager::UpdateConfigs() {
+    for (const engine::Ref<ParkourBot>& ref : bots)
+        if (ParkourBot* bot = ref.get()) bot->UpdateConfigs();
+}
+
+void ParkourBotManager::ClearBots() {
+    // Taken out first: a bot recycled here must not report back into the list being emptied.
+    std::vector<engine::Ref<ParkourBot>> leaving;
+    leaving.swap(bots);
+    for (const engine::Ref<ParkourBot>& ref : leaving)
+        if (ParkourBot* bot = ref.get()) bot->Recycle();
+}
+
+void ParkourBotManager::Initialize(std::shared_ptr<ProfileData> playerProfile) {
+    player = std::move(playerProfile);
+    initialized = true;
+}
+
+const std::vector<std::shared_ptr<ProfileData>>& ParkourBotManager::GetProfiles() {
+    profiles.clear();
+    if (player) profiles.push_back(player);
+    for (const engine::Ref<ParkourBot>& ref : bots)
+        if (ParkourBot* bot = ref.get()) profiles.push_back(bot->ProfilePtr());
+    SortProfiles(profiles);
+    return profiles;
+}
+
+void ParkourBotManager::SortProfiles(std::vector<std::shared_ptr<ProfileData>>& profiles) {
+    std::stable_sort(profiles.begin(), profiles.end(),
+                     [](const std::shared_ptr<ProfileData>& a, const std::shared_ptr<ProfileData>& b) {
+                         return a->LastTimeUpdate() < b->LastTimeUpdate();
+                     });
+    std::stable_sort(profiles.begin(), profiles.end(),
+                     [](const std::shared_ptr<ProfileData>& a, const std::shared_ptr<ProfileData>& b) {
+                         return a->Stage() > b->Stage();
+                     });
+}
+
+void ParkourBotManager::Reflect(engine::Reflector& r) {
+    KilnExtension::Singleton<ParkourBotManager>::Reflect(r);
+    r.Field("NameDatas", NameDatas);
+    r.Field("botPrefab", botPrefab);
+    r.Field("minBotNum", minBotNum);
+    r.Field("maxBotNum", maxBotNum);
+    r.Field("startConfigs", startConfigs);
+    r.Field("createDelayer", createDelayer);
+    r.Field("test", test);
+    r.Field("testType", testType);
+    r.Field("testFull", testFull);
+    r.Field("testIndex", testIndex);
+}
+
+}  // namespace NPBot
