@@ -6,6 +6,8 @@
 #include <random>
 
 #include "engine/core/Debug.h"
+#include "engine/core/FrameOrder.h"
+#include "engine/core/Loop.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace API::Ads {
@@ -93,7 +95,10 @@ void Write(const std::vector<RewardLedger::Entry>& entries) {
 }
 
 std::map<std::string, RewardLedger::Payer>& Payers() {
-    static std::map<std::string, RewardLedger::Payer> payers;
+    static std::map<std::string, RewardLedger::Payer> payers = [] {
+        engine::Loop::AddHook(engine::FrameOrder::ResetModules, [] { Payers().clear(); });
+        return std::map<std::string, RewardLedger::Payer>{};
+    }();
     return payers;
 }
 
@@ -119,7 +124,7 @@ bool Pay(const std::string& id) {
         if (payer == Payers().end() || !payer->second) return false;
         const RewardLedger::Entry entry = *it;
         entries.erase(it);
-        payer->second(entry.what, entry.placement);
+        if (!payer->second(entry.what, entry.placement)) return false;
         Write(entries);
         engine::PlayerPrefs::Save();
         return true;

@@ -24,9 +24,12 @@ struct RewardGrant {
 // A pending grant whose kind gets no payer in a run stays pending (a later version may pay it).
 class RewardLedger {
 public:
-    using Payer = std::function<void(const std::string& what, const std::string& placement)>;
+    // Writes the reward to the store and says whether it could (false keeps the grant pending, e.g.
+    // when what it names is not loaded).
+    using Payer = std::function<bool(const std::string& what, const std::string& placement)>;
 
     // Sets the payer of a kind and pays the grants of that kind left pending by an earlier run.
+    // Payers belong to one run of the world: a loop reset clears them.
     static void SetPayer(const std::string& kind, Payer payer);
     static void ClearPayers();
 

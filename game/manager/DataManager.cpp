@@ -1,5 +1,7 @@
 #include "game/manager/DataManager.h"
 
+#include "api/ads/RewardLedger.h"
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Ref.h"
@@ -81,6 +83,23 @@ engine::Routine DataManager::IELoadDatas() {
     co_await skinsRequest;
     skins = skinsRequest->GetAsset<ListShopData>();
     if (skins == nullptr) ReportMissing(skinsPath);
+    // Skins earned with a rewarded video are paid through the reward ledger ("<source>|<id>"), so
+    // one earned just before a crash is owned at the next start, and never twice.
+    engine::Ref<DataManager> self = this;
+    API::Ads::RewardLedger::SetPayer(SkinRewardKind, [self](const std::string& what, const std::string&) {
+        DataManager* manager = self.get();
+        if (manager == nullptr || manager->skins == nullptr) return false;
+        const std::size_t bar = what.find('|');
+        const std::string source = bar == std::string::npos ? "" : what.substr(0, bar);
+        const std::string id = bar == std::string::npos ? what : what.substr(bar + 1);
+        ShopData* skin = manager->skins->GetData(id);
+        if (skin == nullptr) {
+            engine::Debug::LogError("[DataManager] The earned skin \"" + id + "\" is not in the catalogue");
+            return false;
+        }
+        skin->Own(source);
+        return true;
+    });
 
     const std::string worldsPath = std::string(CatalogueRoot) + "/Worlds";
     auto worldsRequest = engine::Resources::LoadAsync<ListWorldData>(worldsPath);

@@ -15,6 +15,9 @@
 
 class DataManager : public KilnExtension::Singleton<DataManager>, public LookSettings::Holder {
 public:
+    // The reward-ledger kind of skins earned with a video; what = "<source>|<skin id>".
+    static constexpr const char* SkinRewardKind = "skin";
+
     // The catalogues are CatalogueRoot + "/Skins" (a ListShopData) and + "/Worlds" (a ListWorldData).
     static constexpr const char* CatalogueRoot = "Datas/_List";
 

@@ -159,12 +159,13 @@ void CheckpointGUI::GetSkin() {
         engine::Debug::LogError("[CheckpointGUI] no ad manager: the skin video cannot be shown");
         return;
     }
-    ads->ShowRewardedVideo("get_skin_" + skin->ID, [self = engine::Ref<CheckpointGUI>(this),
-                                                    offered = engine::Ref<SkinData>(skin)](bool finished) {
-        if (!finished || !self) return;
-        if (SkinData* s = offered.get()) s->Own("win");
-        self->Close();
-    });
+    // The ledger records the grant and owns the skin before this answer runs.
+    ads->ShowRewardedVideo("get_skin_" + skin->ID,
+                           API::Ads::RewardGrant{DataManager::SkinRewardKind, "win|" + skin->ID},
+                           [self = engine::Ref<CheckpointGUI>(this)](bool finished) {
+                               if (!finished || !self) return;
+                               self->Close();
+                           });
 }
 
 void CheckpointGUI::Reflect(engine::Reflector& r) {

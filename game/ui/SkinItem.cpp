@@ -1,5 +1,7 @@
 #include "game/ui/SkinItem.h"
 
+#include "game/manager/DataManager.h"
+
 #include <memory>
 #include <string>
 
@@ -96,13 +98,13 @@ void SkinItem::OnWatch() {
     // The skin asked for is the one paid, even if the list shows another record in this item by
     // the time the answer comes; a second answer to the same request pays nothing.
     auto answered = std::make_shared<bool>(false);
+    // The ledger records the grant and owns the skin (saved) before this answer runs.
     ads->ShowRewardedVideo("get_skin_" + skin->ID,
+                           API::Ads::RewardGrant{DataManager::SkinRewardKind, "|" + skin->ID},
                            [self = engine::Ref<SkinItem>(this), skin, answered](bool finished) {
                                if (*answered) return;
                                *answered = true;
                                if (!finished) return;
-                               skin->Own("");
-                               engine::PlayerPrefs::Save();
                                if (SkinItem* item = self.get()) item->ResetStates();
                            });
 }

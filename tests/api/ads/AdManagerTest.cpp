@@ -225,6 +225,7 @@ TEST_F(AdManagerTest, AnEarnedGrantIsPaidThroughTheLedgerBeforeTheCallerHearsOfI
     Run(1.5);
     API::Ads::RewardLedger::SetPayer("coins", [](const std::string& what, const std::string&) {
         PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins") + std::stoi(what));
+        return true;
     });
     std::vector<int> coinsSeen;
     m->ShowRewardedVideo("shop", {"coins", "25"},

@@ -18,6 +18,7 @@ namespace {
 void PayCoins() {
     RewardLedger::SetPayer("coins", [](const std::string& what, const std::string&) {
         PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins") + std::atoi(what.c_str()));
+        return true;
     });
 }
 
@@ -79,7 +80,10 @@ TEST_F(RewardLedgerTest, AGrantWithoutAPayerWaitsForOneAndOddTextSurvives) {
     EXPECT_EQ(RewardLedger::Pending()[0].placement, "shop\t1");
     Restart();
     std::string paid;
-    RewardLedger::SetPayer("skin", [&paid](const std::string& what, const std::string&) { paid = what; });
+    RewardLedger::SetPayer("skin", [&paid](const std::string& what, const std::string&) {
+        paid = what;
+        return true;
+    });
     EXPECT_EQ(paid, "tab\there\nand %0A newline");
     EXPECT_TRUE(RewardLedger::Pending().empty());
 }
