@@ -10,6 +10,7 @@
 
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
+#include "apps/skyhop/RunGuard.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/core/Application.h"
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string contentDir =
-        options.contentDir.empty() ? skyhop::DefaultContentDir(argv[0]) : options.contentDir;
+    // Absolute, so that addresses built from them (file:// defaults) are complete.
+    const std::string contentDir = skyhop::AbsoluteFolder(
+        options.contentDir.empty() ? skyhop::DefaultContentDir(argv[0]) : options.contentDir);
     if (!std::filesystem::is_directory(contentDir)) {
         if (options.contentDir.empty()) {
             engine::Debug::LogError("No content folder found (looked for " + contentDir +
@@ -67,8 +69,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string saveDir =
-        options.saveDir.empty() ? engine::Application::persistentDataPath() : options.saveDir;
+    std::string saveDir = skyhop::AbsoluteFolder(
+        options.saveDir.empty() ? engine::Application::persistentDataPath() : options.saveDir);
     std::error_code ec;
     std::filesystem::create_directories(saveDir, ec);
     if (ec) {
@@ -110,10 +112,16 @@ int main(int argc, char** argv) {
     if (options.hasSeed) engine::Random::InitState(options.seed);
 
     RegisterAllGameTypes();
+    if (engine::Status content = skyhop::LoadEssentialContent(); !content) {
+        engine::Debug::LogError(content.error());
+        return skyhop::kExitCannotStart;
+    }
     engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
-        engine::Debug::LogError("The save folder " + saveDir +
-                                " cannot be used: progress is not saved this run");
+        engine::Debug::LogError(
+            "The save folder " + saveDir +
+            " cannot be used: playing on, but progress is not saved this run (exit status " +
+            std::to_string(skyhop::kExitNotSaved) + ")");
     }
     engine::Application::pauseChanged.Subscribe(
         [](bool paused) { engine::PlayerPrefs::OnApplicationPause(paused); });
@@ -132,6 +140,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGHUP, OnStopSignal);  // a closed terminal ends the run with its save too
 
     engine::SceneManager::LoadScene(0);
     const double frameSeconds = 1.0 / options.fps;
@@ -161,6 +170,8 @@ int main(int argc, char** argv) {
     progressLog.Finish();
     loop.NotifyQuit();
     engine::Services::Reset();
+    engine::PlayerPrefs::OnQuit();  // whatever the services saved on the way out
+    const int status = skyhop::SaveExitStatus();
     engine::PlayerPrefs::Close();
-    return 0;
+    return status;
 }

@@ -502,6 +502,13 @@ bool PrefsStore::Open(const std::string& dir) {
                "[PlayerPrefs] " + folder +
                    " is in use by another process; preferences are loaded but will not be saved");
     }
+    // Root passes permission checks, so this only catches what really refuses writes (modes for
+    // other users, read-only mounts); a full disk shows at the first save.
+    if (!readOnly && ::access(folder.c_str(), W_OK | X_OK) != 0) {
+        readOnly = true;
+        Report(LogType::Error, "[PlayerPrefs] cannot write to the save folder " + folder + " (" +
+                                   ErrnoText(errno) + "); preferences are loaded but will not be saved");
+    }
     open = true;
     Load();
     if (!readOnly) {
