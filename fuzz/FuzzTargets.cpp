@@ -13,9 +13,8 @@ int FuzzSheetData(const std::uint8_t* data, std::size_t size);
 
 namespace {
 constexpr Target kTargets[] = {
-    {"prefs_snapshot", FuzzPrefsSnapshot}, {"prefs_journal", FuzzPrefsJournal},
-    {"content", FuzzContent},              {"remote_config", FuzzRemoteConfig},
-    {"ad_settings", FuzzAdSettings},       {"sheet_data", FuzzSheetData},
+    {"prefs_snapshot", FuzzPrefsSnapshot}, {"prefs_journal", FuzzPrefsJournal}, {"content", FuzzContent},
+    {"remote_config", FuzzRemoteConfig},   {"ad_settings", FuzzAdSettings},     {"sheet_data", FuzzSheetData},
 };
 }  // namespace
 

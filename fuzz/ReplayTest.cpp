@@ -2,6 +2,7 @@
 // entry functions as the fuzzers, in the ordinary build: a regression aborts this test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
