@@ -147,7 +147,8 @@ TEST_F(NoInternetGUITest, PanelFollowsTheLatestProbeThroughAnOfflineSpell) {
 TEST_F(NoInternetGUITest, WatcherSwitchedOffDuringAProbeProbesAgainWhenBack) {
     server.SetFallback(Answer{200, "", 0.3});
     NoInternetGUI* watcher = MakeWatcher(server.Url("/"));
-    ASSERT_TRUE(StepUntil([&] { return watcher->isRequesting; }));
+    // Switched off once the server has the request, so it counts whatever the machine's speed.
+    ASSERT_TRUE(StepUntil([&] { return watcher->isRequesting && server.RequestCount() == 1; }));
     watcher->SetEnabled(false);
     EXPECT_FALSE(watcher->isRequesting);
     StepGameTime(2);
