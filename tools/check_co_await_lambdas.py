@@ -8,7 +8,7 @@ heap-use-after-free under ASan). Build the wait as a named local first, then awa
     co_await ready;
 
 Captureless lambdas, [this] and captures by reference own nothing and are allowed.
-Usage: check_co_await_lambdas.py [root]   (default: the repository this script is in)
+Usage: check_co_await_lambdas.py [root | file...]   (default: the repository this script is in)
 """
 import os
 import re
@@ -99,19 +99,27 @@ def check_file(path):
     return problems
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    failures = 0
+def sources(root):
     for top in SOURCE_DIRS:
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
-                if not name.endswith(EXTENSIONS):
-                    continue
-                path = os.path.join(folder, name)
-                for line, captures in check_file(path):
-                    failures += 1
-                    print(f"{os.path.relpath(path, root)}:{line}: a lambda capturing [{captures}] inside a "
-                          "co_await expression; build the wait as a named local first, then co_await it")
+                if name.endswith(EXTENSIONS):
+                    yield os.path.join(folder, name)
+
+
+def main():
+    args = sys.argv[1:]
+    if args and all(os.path.isfile(a) for a in args):
+        root, paths = os.getcwd(), args
+    else:
+        root = args[0] if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        paths = sources(root)
+    failures = 0
+    for path in paths:
+        for line, captures in check_file(path):
+            failures += 1
+            print(f"{os.path.relpath(path, root)}:{line}: a lambda capturing [{captures}] inside a "
+                  "co_await expression; build the wait as a named local first, then co_await it")
     if failures:
         print(f"{failures} lambda(s) with owning captures inside co_await expressions")
         return 1
