@@ -6,6 +6,7 @@ namespace fuzz {
 
 int FuzzPrefsSnapshot(const std::uint8_t* data, std::size_t size);
 int FuzzPrefsJournal(const std::uint8_t* data, std::size_t size);
+int FuzzPrefsStore(const std::uint8_t* data, std::size_t size);
 int FuzzContent(const std::uint8_t* data, std::size_t size);
 int FuzzRemoteConfig(const std::uint8_t* data, std::size_t size);
 int FuzzAdSettings(const std::uint8_t* data, std::size_t size);
@@ -13,8 +14,10 @@ int FuzzSheetData(const std::uint8_t* data, std::size_t size);
 
 namespace {
 constexpr Target kTargets[] = {
-    {"prefs_snapshot", FuzzPrefsSnapshot}, {"prefs_journal", FuzzPrefsJournal}, {"content", FuzzContent},
-    {"remote_config", FuzzRemoteConfig},   {"ad_settings", FuzzAdSettings},     {"sheet_data", FuzzSheetData},
+    {"prefs_snapshot", FuzzPrefsSnapshot}, {"prefs_journal", FuzzPrefsJournal},
+    {"prefs_store", FuzzPrefsStore},       {"content", FuzzContent},
+    {"remote_config", FuzzRemoteConfig},   {"ad_settings", FuzzAdSettings},
+    {"sheet_data", FuzzSheetData},
 };
 }  // namespace
 
