@@ -1,8 +1,14 @@
 # Build helpers shared by every folder: strict warnings for our code, one static library per
 # module, one test executable per test folder.
 
+# SKYHOP_WERROR=OFF (the clang fuzz build) keeps warnings as warnings: clang warns about things
+# g++ does not, and a fuzz run should not wait on them.
+option(SKYHOP_WERROR "Treat warnings as errors in our code" ON)
 function(skyhop_strict target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(SKYHOP_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # skyhop_library(<name> SOURCES <files...> [DEPS <our targets...>] [PRIVATE_DEPS <targets...>])

@@ -13,6 +13,7 @@
 #include "apps/skyhop/LocalProbe.h"
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
+#include "apps/skyhop/RunGuard.h"
 #include "apps/skyhop/SkinLog.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
@@ -60,8 +61,9 @@ int main(int argc, char** argv) {
     }
     engine::Debug::SetColorMode(options.color);
 
-    const std::string contentDir =
-        options.contentDir.empty() ? skyhop::DefaultContentDir(argv[0]) : options.contentDir;
+    // Absolute, so that addresses built from them (file:// defaults) are complete.
+    const std::string contentDir = skyhop::AbsoluteFolder(
+        options.contentDir.empty() ? skyhop::DefaultContentDir(argv[0]) : options.contentDir);
     if (!std::filesystem::is_directory(contentDir)) {
         if (options.contentDir.empty()) {
             engine::Debug::LogError("No content folder found (looked for " + contentDir +
@@ -73,14 +75,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string saveDir =
-        options.saveDir.empty() ? engine::Application::PlatformSaveFolder() : options.saveDir;
+    std::string saveDir = options.saveDir.empty() ? engine::Application::PlatformSaveFolder() : options.saveDir;
     if (saveDir.empty()) {
         engine::Debug::LogError(
             "No save folder: neither XDG_DATA_HOME nor HOME names an absolute folder; give one with "
             "--save-dir");
         return 2;
     }
+    saveDir = skyhop::AbsoluteFolder(saveDir);
     std::error_code ec;
     std::filesystem::create_directories(saveDir, ec);
     if (ec) {
@@ -129,6 +131,10 @@ int main(int argc, char** argv) {
     if (options.hasSeed) engine::Random::InitState(options.seed);
 
     RegisterAllGameTypes();
+    if (engine::Status content = skyhop::LoadEssentialContent(); !content) {
+        engine::Debug::LogError(content.error());
+        return skyhop::kExitCannotStart;
+    }
     std::unique_ptr<engine::InputScriptRunner> script;
     if (!options.script.empty()) {
         auto loaded = skyhop::LoadGameScript(options.script);
@@ -142,8 +148,10 @@ int main(int argc, char** argv) {
     }
     engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
-        engine::Debug::LogError("The save folder " + saveDir +
-                                " cannot be used: progress is not saved this run");
+        engine::Debug::LogError(
+            "The save folder " + saveDir +
+            " cannot be used: playing on, but progress is not saved this run (exit status " +
+            std::to_string(skyhop::kExitNotSaved) + ")");
     }
     engine::Application::pauseChanged.Subscribe(
         [](bool paused) { engine::PlayerPrefs::OnApplicationPause(paused); });
@@ -165,6 +173,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGHUP, OnStopSignal);  // a closed terminal ends the run with its save too
 
     engine::SceneManager::LoadScene(0);
 #ifdef SKYHOP_HAS_WINDOW
@@ -234,6 +243,9 @@ int main(int argc, char** argv) {
     if (script && status == 0) status = skyhop::ScriptExitStatus(*script);
     loop.NotifyQuit();
     engine::Services::Reset();
+    engine::PlayerPrefs::OnQuit();  // whatever the services saved on the way out
+    // A run that saved nothing it should have fails first; then a screenshot or script that failed.
+    if (const int saved = skyhop::SaveExitStatus(); saved != 0) status = saved;
     engine::PlayerPrefs::Close();
     return status;
 }

@@ -20,6 +20,10 @@ const std::string& PlayerPrefs::saveDir() {
     return CurrentStore().dir();
 }
 
+Status PlayerPrefs::saveStatus() {
+    return CurrentStore().SaveStatus();
+}
+
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     const Value* v = CurrentStore().Find(key);
     const int* i = v != nullptr ? std::get_if<int>(v) : nullptr;

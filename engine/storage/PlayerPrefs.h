@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // Files in the save folder:
@@ -25,7 +27,10 @@ namespace engine {
 // synchronously, so after a clean Close prefs.json holds every value and no journal is left.
 //
 // Loading reads prefs.json, or prefs.json.bak when it is missing or damaged, or starts empty
-// (each fallback logs an error naming the file), then replays the journal's records up to the
+// (each fallback logs an error naming the file). A prefs.json that parses but holds entries that
+// do not read is damaged too: its readable entries are kept and the others are taken from the
+// backup. A damaged prefs.json is kept as prefs.json.damaged. Loading streams the snapshot, so a
+// store costs the memory of its values, not of its text. It then replays the journal's records up to the
 // first torn or corrupt one. Replaying a record that a snapshot already holds changes nothing, so
 // any crash point between the steps above loads a consistent store. A recovered journal is folded
 // at once; a leftover prefs.json.tmp is removed. A damaged prefs.json is never rotated into the
@@ -48,6 +53,10 @@ public:
     static void Close();
     static bool isOpen();
     static const std::string& saveDir();  // empty when closed
+    // Ok while every save so far reached the disk; otherwise the line that says why not (no
+    // folder, read-only, or the last write or flush failed). Call after OnQuit to learn whether
+    // the run's progress is kept.
+    static Status saveStatus();
 
     // Reading a missing key, or a key stored with another kind, gives `defaultValue`.
     static int GetInt(std::string_view key, int defaultValue = 0);

@@ -1,15 +1,20 @@
 #include "engine/storage/PrefsFormat.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 namespace engine::prefs {
@@ -128,37 +133,289 @@ void AppendValue(std::string& out, const Value& value) {
     }
 }
 
-std::optional<Value> ParseValue(const json& j) {
-    if (!j.is_object() || j.size() != 1) return std::nullopt;
-    const auto it = j.begin();
-    const json& v = it.value();
-    if (it.key() == "int") {
-        if (v.is_number_unsigned()) {
-            const auto u = v.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-            return Value(static_cast<int>(u));
+// One scalar of the JSON text, as the SAX events hand it over.
+struct Scalar {
+    enum Type { Null, Bool, Integer, Unsigned, Float, String } type = Null;
+    bool b = false;
+    std::int64_t i = 0;
+    std::uint64_t u = 0;
+    double d = 0;
+    const std::string* s = nullptr;
+};
+
+// {"int": n}, {"float": x} or {"string": s}: the value of `kind` given `v`, or nothing.
+std::optional<Value> MakeValue(const std::string& kind, const Scalar& v) {
+    if (kind == "int") {
+        if (v.type == Scalar::Unsigned) {
+            if (v.u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+            return Value(static_cast<int>(v.u));
         }
-        if (!v.is_number_integer()) return std::nullopt;
-        const auto n = v.get<std::int64_t>();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
-        return Value(static_cast<int>(n));
+        if (v.type != Scalar::Integer) return std::nullopt;
+        if (v.i < std::numeric_limits<int>::min() || v.i > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return Value(static_cast<int>(v.i));
     }
-    if (it.key() == "float") {
-        if (v.is_number()) return Value(static_cast<float>(v.get<double>()));
-        if (!v.is_string()) return std::nullopt;
-        const auto& s = v.get_ref<const std::string&>();
-        if (s == "NaN") return Value(std::numeric_limits<float>::quiet_NaN());
-        if (s == "Infinity") return Value(std::numeric_limits<float>::infinity());
-        if (s == "-Infinity") return Value(-std::numeric_limits<float>::infinity());
+    if (kind == "float") {
+        if (v.type == Scalar::Float) return Value(static_cast<float>(v.d));
+        if (v.type == Scalar::Integer) return Value(static_cast<float>(static_cast<double>(v.i)));
+        if (v.type == Scalar::Unsigned) return Value(static_cast<float>(static_cast<double>(v.u)));
+        if (v.type != Scalar::String) return std::nullopt;
+        if (*v.s == "NaN") return Value(std::numeric_limits<float>::quiet_NaN());
+        if (*v.s == "Infinity") return Value(std::numeric_limits<float>::infinity());
+        if (*v.s == "-Infinity") return Value(-std::numeric_limits<float>::infinity());
         return std::nullopt;
     }
-    if (it.key() == "string" && v.is_string()) return Value(v.get<std::string>());
+    if (kind == "string" && v.type == Scalar::String) return Value(*v.s);
     return std::nullopt;
 }
 
-json Parse(std::string_view text) {
-    return json::parse(text.begin(), text.end(), nullptr, false);
+// Reads a snapshot (an object of entries) or a journal record ({"clear": b, "set": {entries or
+// null}}) straight from the parser's events, without building a document: memory stays that of
+// the entries, and nesting costs no stack (the parser keeps its own).
+class PrefsSax {
+public:
+    enum class Mode { Snapshot, Record };
+    explicit PrefsSax(Mode m) : mode(m), mapDepth(m == Mode::Snapshot ? 1 : 2) {}
+
+    // Results.
+    bool notObject = false;             // the text is a JSON value other than an object
+    const char* recordError = nullptr;  // record mode: why the record is refused
+    Entries entries;                    // snapshot mode
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> unreadableSet;
+    std::vector<std::string> unreadableOrder;
+    bool clear = false;                                                 // record mode
+    std::vector<std::pair<std::string, std::optional<Value>>> changes;  // record mode
+
+    bool null() { return OnScalar(Scalar{}); }
+    bool boolean(bool v) {
+        Scalar s;
+        s.type = Scalar::Bool;
+        s.b = v;
+        return OnScalar(s);
+    }
+    bool number_integer(std::int64_t v) {
+        Scalar s;
+        s.type = Scalar::Integer;
+        s.i = v;
+        return OnScalar(s);
+    }
+    bool number_unsigned(std::uint64_t v) {
+        Scalar s;
+        s.type = Scalar::Unsigned;
+        s.u = v;
+        return OnScalar(s);
+    }
+    bool number_float(double v, const std::string&) {
+        Scalar s;
+        s.type = Scalar::Float;
+        s.d = v;
+        return OnScalar(s);
+    }
+    bool string(std::string& v) {
+        Scalar s;
+        s.type = Scalar::String;
+        s.s = &v;
+        return OnScalar(s);
+    }
+    bool binary(json::binary_t&) { return false; }  // never in JSON text
+
+    bool start_object(std::size_t) {
+        if (depth == 0) {
+            depth = 1;
+            return true;
+        }
+        if (mode == Mode::Record && depth == 1) {
+            if (topKey == "clear") return Refuse("bad \"clear\"");
+            if (topKey == "set") inSet = true;
+        } else if (InMap() && depth == mapDepth) {
+            BeginEntry(false);
+        } else if (InMap() && depth == mapDepth + 1) {
+            bad = true;
+        }
+        ++depth;
+        return true;
+    }
+    bool start_array(std::size_t) {
+        if (depth == 0) {
+            notObject = true;
+            return false;
+        }
+        if (mode == Mode::Record && depth == 1) {
+            if (topKey == "clear") return Refuse("bad \"clear\"");
+            if (topKey == "set") return Refuse("bad \"set\"");
+        } else if (InMap() && depth == mapDepth) {
+            BeginEntry(true);
+        } else if (InMap() && depth == mapDepth + 1) {
+            bad = true;
+        }
+        ++depth;
+        return true;
+    }
+    bool end_object() { return End(); }
+    bool end_array() { return End(); }
+    bool key(std::string& k) {
+        if (mode == Mode::Record && depth == 1) {
+            topKey = k;
+        } else if (InMap() && depth == mapDepth) {
+            entryKey = k;
+        } else if (InMap() && depth == mapDepth + 1) {
+            ++innerKeys;
+            innerKind = k;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    bool InMap() const { return mode == Mode::Snapshot ? depth >= 1 : inSet && depth >= 2; }
+
+    bool Refuse(const char* why) {
+        recordError = why;
+        return false;
+    }
+
+    void BeginEntry(bool isArray) {
+        innerKeys = 0;
+        bad = isArray;
+        haveValue = false;
+    }
+
+    bool OnScalar(const Scalar& v) {
+        if (depth == 0) {
+            notObject = true;
+            return false;
+        }
+        if (mode == Mode::Record && depth == 1) {
+            if (topKey == "clear") {
+                if (v.type != Scalar::Bool) return Refuse("bad \"clear\"");
+                clear = v.b;
+            } else if (topKey == "set") {
+                return Refuse("bad \"set\"");
+            }
+            return true;
+        }
+        if (!InMap()) return true;
+        if (depth == mapDepth) {
+            if (mode == Mode::Record && v.type == Scalar::Null) {
+                changes.emplace_back(entryKey, std::nullopt);
+                return true;
+            }
+            return Unreadable();
+        }
+        if (depth == mapDepth + 1 && !bad) {
+            std::optional<Value> made = innerKeys == 1 ? MakeValue(innerKind, v) : std::nullopt;
+            if (made) {
+                value = std::move(*made);
+                haveValue = true;
+            } else {
+                bad = true;
+            }
+        }
+        return true;
+    }
+
+    bool End() {
+        --depth;
+        if (InMap() && depth == mapDepth) {
+            if (bad || innerKeys != 1 || !haveValue) return Unreadable();
+            if (mode == Mode::Record) {
+                changes.emplace_back(entryKey, std::move(value));
+            } else {
+                if (!unreadableSet.empty()) unreadableSet.erase(entryKey);
+                entries.insert_or_assign(entryKey, std::move(value));
+            }
+        } else if (mode == Mode::Record && depth == 1 && inSet) {
+            inSet = false;
+        }
+        return true;
+    }
+
+    bool Unreadable() {
+        if (mode == Mode::Record) return Refuse("unreadable value");
+        if (auto it = entries.find(entryKey); it != entries.end()) entries.erase(it);
+        if (unreadableSet.insert(entryKey).second) unreadableOrder.push_back(entryKey);
+        return true;
+    }
+
+    Mode mode;
+    std::size_t mapDepth;   // depth of the object that holds the entries
+    std::size_t depth = 0;  // containers open
+    bool inSet = false;     // record mode: inside "set"
+    std::string topKey;     // record mode: the key of the record's current member
+    std::string entryKey;   // the entry being read
+    std::string innerKind;  // its one key: "int", "float" or "string"
+    int innerKeys = 0;
+    bool bad = false;
+    bool haveValue = false;
+    Value value;
+};
+
+Result<Snapshot> FinishSnapshot(bool parsed, PrefsSax& sax) {
+    if (sax.notObject) return Error{"not a JSON object"};
+    if (!parsed) return Error{"not valid JSON (truncated or damaged)"};
+    Snapshot snapshot;
+    snapshot.entries = std::move(sax.entries);
+    for (std::string& key : sax.unreadableOrder)
+        if (sax.unreadableSet.count(key) != 0) snapshot.unreadable.push_back(std::move(key));
+    return snapshot;
 }
+
+// Bytes of a file descriptor in chunks, as an input iterator for the parser.
+class ChunkReader {
+public:
+    explicit ChunkReader(int fd) : fd(fd) {}
+    bool AtEnd() {
+        if (pos < len) return false;
+        if (done) return true;
+        for (;;) {
+            const ssize_t n = ::read(fd, buf.data(), buf.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) err = errno;
+            if (n <= 0) {
+                done = true;
+                return true;
+            }
+            pos = 0;
+            len = static_cast<std::size_t>(n);
+            total += len;
+            return false;
+        }
+    }
+    const char& Current() const { return buf[pos]; }
+    void Advance() { ++pos; }
+    int error() const { return err; }
+    std::uint64_t bytes() const { return total; }
+
+private:
+    int fd;
+    std::array<char, 64 * 1024> buf{};
+    std::size_t pos = 0, len = 0;
+    std::uint64_t total = 0;
+    bool done = false;
+    int err = 0;
+};
+
+struct ChunkIterator {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    ChunkReader* reader = nullptr;  // nullptr: the end
+    const char& operator*() const { return reader->Current(); }
+    ChunkIterator& operator++() {
+        reader->Advance();
+        return *this;
+    }
+    ChunkIterator operator++(int) {
+        ChunkIterator before = *this;
+        reader->Advance();
+        return before;
+    }
+    bool operator==(const ChunkIterator& other) const { return AtEnd() == other.AtEnd(); }
+    bool AtEnd() const { return reader == nullptr || reader->AtEnd(); }
+};
 
 }  // namespace
 
@@ -216,31 +473,20 @@ void AppendSnapshot(std::string& out, const Entries& entries) {
     out += "\n}\n";
 }
 
-SnapshotResult ParseSnapshot(std::string_view text, Entries& entries) {
-    SnapshotResult result;
-    if (text.empty()) {
-        result.error = "the file is empty";
-        return result;
-    }
-    const json j = Parse(text);
-    if (j.is_discarded()) {
-        result.error = "not valid JSON (truncated or damaged)";
-        return result;
-    }
-    if (!j.is_object()) {
-        result.error = "not a JSON object";
-        return result;
-    }
-    result.ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        std::optional<Value> value = ParseValue(it.value());
-        if (!value) {
-            if (result.skipped++ == 0) result.firstSkipped = it.key();
-            continue;
-        }
-        entries.insert_or_assign(it.key(), std::move(*value));
-    }
-    return result;
+Result<Snapshot> ParseSnapshot(std::string_view text) {
+    if (text.empty()) return Error{"the file is empty"};
+    PrefsSax sax(PrefsSax::Mode::Snapshot);
+    const bool parsed = json::sax_parse(text.begin(), text.end(), &sax);
+    return FinishSnapshot(parsed, sax);
+}
+
+Result<Snapshot> ReadSnapshot(int fd) {
+    ChunkReader reader(fd);
+    PrefsSax sax(PrefsSax::Mode::Snapshot);
+    const bool parsed = json::sax_parse(ChunkIterator{&reader}, ChunkIterator{}, &sax);
+    if (reader.error() != 0) return Error{std::strerror(reader.error())};
+    if (reader.bytes() == 0) return Error{"the file is empty"};
+    return FinishSnapshot(parsed, sax);
 }
 
 void AppendRecord(std::string& out, bool clear, const std::vector<Change>& changes) {
@@ -269,7 +515,6 @@ void AppendRecord(std::string& out, bool clear, const std::vector<Change>& chang
 
 ReplayResult ReplayJournal(std::string_view text, Entries& entries) {
     ReplayResult result;
-    std::vector<std::pair<std::string, std::optional<Value>>> changes;
     std::size_t pos = 0;
     auto fail = [&](const char* why) {
         result.damaged = true;
@@ -295,42 +540,18 @@ ReplayResult ReplayJournal(std::string_view text, Entries& entries) {
             fail("checksum mismatch");
             break;
         }
-        const json j = Parse(body);
-        if (j.is_discarded() || !j.is_object()) {
+        PrefsSax sax(PrefsSax::Mode::Record);
+        const bool parsed = json::sax_parse(body.begin(), body.end(), &sax);
+        if (sax.recordError != nullptr) {
+            fail(sax.recordError);
+            break;
+        }
+        if (!parsed) {
             fail("not a JSON object");
             break;
         }
-        bool clear = false;
-        if (auto c = j.find("clear"); c != j.end()) {
-            if (!c->is_boolean()) {
-                fail("bad \"clear\"");
-                break;
-            }
-            clear = c->get<bool>();
-        }
-        changes.clear();
-        bool bad = false;
-        if (auto set = j.find("set"); set != j.end()) {
-            if (!set->is_object()) {
-                fail("bad \"set\"");
-                break;
-            }
-            for (auto it = set->begin(); it != set->end() && !bad; ++it) {
-                if (it.value().is_null()) {
-                    changes.emplace_back(it.key(), std::nullopt);
-                } else if (std::optional<Value> v = ParseValue(it.value())) {
-                    changes.emplace_back(it.key(), std::move(v));
-                } else {
-                    bad = true;
-                }
-            }
-        }
-        if (bad) {
-            fail("unreadable value");
-            break;
-        }
-        if (clear) entries.clear();
-        for (auto& [key, value] : changes) {
+        if (sax.clear) entries.clear();
+        for (auto& [key, value] : sax.changes) {
             if (value)
                 entries.insert_or_assign(std::move(key), std::move(*value));
             else if (auto it = entries.find(key); it != entries.end())

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine::prefs {
 
 using Value = std::variant<int, float, std::string>;
@@ -33,14 +35,18 @@ bool RepairUtf8(std::string_view text, std::string& out);
 // The snapshot, keys in byte order so equal stores give equal files.
 void AppendSnapshot(std::string& out, const Entries& entries);
 
-struct SnapshotResult {
-    bool ok = false;           // false: not a JSON object at all (truncated, garbage, empty)
-    std::string error;         // why, when not ok
-    int skipped = 0;           // entries whose value is not one of the three kinds
-    std::string firstSkipped;  // the first of their keys
+// A snapshot as read: its readable entries and the keys of the others (values of another shape
+// or out of range), in file order. An unreadable key that comes again later with a readable value
+// counts as readable; the last occurrence of a key wins, as in any JSON reader.
+struct Snapshot {
+    Entries entries;
+    std::vector<std::string> unreadable;
 };
-// Adds the snapshot's entries to `entries`.
-SnapshotResult ParseSnapshot(std::string_view text, Entries& entries);
+// Fails when the text is not a JSON object at all (truncated, garbage, empty). Streams: memory
+// use is that of the entries, whatever the size of the text.
+Result<Snapshot> ParseSnapshot(std::string_view text);
+// The same, read from an open file descriptor in small chunks (it is not closed).
+Result<Snapshot> ReadSnapshot(int fd);
 
 // A change of one key: its new value, or nullptr for a deletion.
 struct Change {
@@ -58,7 +64,8 @@ struct ReplayResult {
     std::string reason;
 };
 // Applies the journal's records in order, stopping at the first torn or corrupt one. A record
-// is checked whole before any of it is applied.
+// is checked whole before any of it is applied. A damaged tail is not a failure: what came
+// before it is the store, and `reason` says where and why it stopped.
 ReplayResult ReplayJournal(std::string_view text, Entries& entries);
 
 }  // namespace engine::prefs

@@ -1,5 +1,7 @@
 #include "engine/storage/PrefsStore.h"
 
+#include "engine/storage/FileOps.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -31,7 +33,7 @@ bool WriteAll(int fd, std::string_view data, std::uint64_t offset, int& err) {
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n =
-            ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+            WriteAt(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             err = errno;
@@ -68,7 +70,7 @@ bool ReadRange(int fd, std::uint64_t offset, std::size_t length, std::string& ou
 enum class FileState { Missing, Read, Failed };
 
 FileState ReadFile(const std::string& path, std::string& out, int& err) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         err = errno;
         return err == ENOENT ? FileState::Missing : FileState::Failed;
@@ -90,35 +92,28 @@ FileState ReadFile(const std::string& path, std::string& out, int& err) {
     return FileState::Read;
 }
 
-// Reads one snapshot file into `entries`. Empty `problem` and true: loaded. False: missing
-// (empty `problem`) or damaged (`problem` says why).
-bool LoadSnapshotFile(const std::string& path, Entries& entries, std::string& problem,
-                      std::string& skippedLine) {
-    std::string text;
-    int err = 0;
-    switch (ReadFile(path, text, err)) {
-        case FileState::Missing:
-            problem.clear();
-            return false;
-        case FileState::Failed:
-            problem = ErrnoText(err);
-            return false;
-        case FileState::Read:
-            break;
+struct LoadedSnapshot {
+    bool found = false;  // false: there is no such file
+    Snapshot snapshot;
+};
+
+// One snapshot file, streamed (a store of tens of MB never sits in memory as text). Fails with
+// the reason when the file cannot be read or is not a snapshot at all.
+Result<LoadedSnapshot> LoadSnapshotFile(const std::string& path) {
+    const int fd = OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return LoadedSnapshot{};
+        return Error{ErrnoText(errno)};
     }
-    Entries loaded;
-    const SnapshotResult r = ParseSnapshot(text, loaded);
-    if (!r.ok) {
-        problem = r.error;
-        return false;
-    }
-    if (r.skipped > 0) {
-        skippedLine = "[PlayerPrefs] " + path + ": ignored " + std::to_string(r.skipped) +
-                      " entries with unreadable values (first: " + Quote(r.firstSkipped) + ")";
-    }
-    entries = std::move(loaded);
-    problem.clear();
-    return true;
+    Result<Snapshot> parsed = ReadSnapshot(fd);
+    ::close(fd);  // read-only: nothing to lose
+    if (!parsed) return Error{parsed.error()};
+    return LoadedSnapshot{true, parsed.take()};
+}
+
+std::string UnreadableText(const Snapshot& s) {
+    return std::to_string(s.unreadable.size()) + (s.unreadable.size() == 1 ? " entry" : " entries") +
+           " that do not read, the first " + Quote(s.unreadable.front());
 }
 
 }  // namespace
@@ -228,7 +223,7 @@ bool PrefsStore::AppendToJournal() {
     std::unique_lock lock(mutex);
     int err = 0;
     if (journalFd < 0) {
-        journalFd = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        journalFd = OpenFile(journalPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (journalFd < 0) err = errno;
         journalSize = 0;
         dirSyncPending = true;
@@ -245,7 +240,7 @@ bool PrefsStore::AppendToJournal() {
         }
         // A torn record would hide every later one from the replay. Should this fail too, the
         // torn bytes lie past journalSize, where the next record overwrites them.
-        IgnoreFailure(::ftruncate(journalFd, static_cast<off_t>(journalSize)));
+        IgnoreFailure(Truncate(journalFd, static_cast<off_t>(journalSize)));
     }
     lock.unlock();
     if (!writeFailing) {
@@ -341,13 +336,14 @@ void PrefsStore::RunWorker() {
             lock.unlock();
             // Only this thread closes journal files while it runs, so `fd` stays valid.
             std::string failure;
-            if (fd >= 0 && ::fdatasync(fd) != 0)
+            if (fd >= 0 && SyncData(fd) != 0)
                 failure = "[PlayerPrefs] could not flush " + journalPath + ": " + ErrnoText(errno);
-            if (syncDir && ::fsync(dirFd) != 0)
+            if (syncDir && SyncFile(dirFd) != 0)
                 failure = "[PlayerPrefs] could not flush the folder " + folder + ": " + ErrnoText(errno);
             lastSync = Clock::now();
             lock.lock();
             syncing = false;
+            syncFailing = !failure.empty();
             if (!failure.empty()) {
                 messages.push_back(std::move(failure));
                 hasMessages.store(true, std::memory_order_release);
@@ -394,9 +390,9 @@ void PrefsStore::RunFold(const FoldJob& fold) {
     lock.unlock();
     std::string tail;
     int err = 0;
-    const int fd = ::open(journalTmpPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = OpenFile(journalTmpPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = fd >= 0 && ReadRange(oldFd, fold.covered, firstEnd - fold.covered, tail, err) &&
-              WriteAll(fd, tail, 0, err) && ::fdatasync(fd) == 0;
+              WriteAll(fd, tail, 0, err) && SyncData(fd) == 0;
     if (fd < 0 || (!ok && err == 0)) err = errno;
     std::uint64_t newSize = tail.size();
     lock.lock();
@@ -405,7 +401,7 @@ void PrefsStore::RunFold(const FoldJob& fold) {
             ReadRange(oldFd, firstEnd, journalSize - firstEnd, tail, err) && WriteAll(fd, tail, newSize, err);
         newSize += tail.size();
     }
-    if (ok && ::rename(journalTmpPath.c_str(), journalPath.c_str()) != 0) {
+    if (ok && RenameFile(journalTmpPath.c_str(), journalPath.c_str()) != 0) {
         ok = false;
         err = errno;
     }
@@ -437,14 +433,14 @@ void PrefsStore::StopWorker() {
 // ---- snapshots ------------------------------------------------------------------------------
 
 bool PrefsStore::InstallSnapshot(const std::string& text, std::string& error) {
-    const int fd = ::open(snapshotTmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = OpenFile(snapshotTmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "[PlayerPrefs] could not write " + snapshotTmpPath + ": " + ErrnoText(errno);
         return false;
     }
     int err = 0;
     bool ok = WriteAll(fd, text, 0, err);
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && SyncFile(fd) != 0) {
         ok = false;
         err = errno;
     }
@@ -460,20 +456,20 @@ bool PrefsStore::InstallSnapshot(const std::string& text, std::string& error) {
     if (snapshotTrusted) {
         // Failing to rotate costs only the backup's freshness, never the new snapshot.
         IgnoreFailure(::unlink(backupPath.c_str()));
-        if (::link(snapshotPath.c_str(), backupPath.c_str()) != 0 && errno != ENOENT) {
+        if (LinkFile(snapshotPath.c_str(), backupPath.c_str()) != 0 && errno != ENOENT) {
             // Without hard links, move it: for a moment only the backup exists, which loading
             // handles, since the journal is only trimmed once the new snapshot is in place.
-            IgnoreFailure(::rename(snapshotPath.c_str(), backupPath.c_str()));
+            IgnoreFailure(RenameFile(snapshotPath.c_str(), backupPath.c_str()));
         }
     }
-    if (::rename(snapshotTmpPath.c_str(), snapshotPath.c_str()) != 0) {
+    if (RenameFile(snapshotTmpPath.c_str(), snapshotPath.c_str()) != 0) {
         error = "[PlayerPrefs] could not replace " + snapshotPath + ": " + ErrnoText(errno);
         ::unlink(snapshotTmpPath.c_str());
         return false;
     }
     snapshotTrusted = true;
     // The journal is trimmed after this returns, so the rename must be on the disk first.
-    if (::fsync(dirFd) != 0) {
+    if (SyncFile(dirFd) != 0) {
         error = "[PlayerPrefs] could not flush the folder " + folder + ": " + ErrnoText(errno);
         return false;
     }
@@ -486,7 +482,7 @@ bool PrefsStore::Open(const std::string& dir) {
     Close();
     std::error_code ec;
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    dirFd = dir.empty() ? -1 : ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dirFd = dir.empty() ? -1 : OpenFile(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         const std::string why = dir.empty() ? "no folder given" : ec ? ec.message() : ErrnoText(errno);
         Report(LogType::Error, "[PlayerPrefs] cannot use the save folder " + Quote(dir) + ": " + why +
@@ -506,6 +502,13 @@ bool PrefsStore::Open(const std::string& dir) {
                "[PlayerPrefs] " + folder +
                    " is in use by another process; preferences are loaded but will not be saved");
     }
+    // Root passes permission checks, so this only catches what really refuses writes (modes for
+    // other users, read-only mounts); a full disk shows at the first save.
+    if (!readOnly && ::access(folder.c_str(), W_OK | X_OK) != 0) {
+        readOnly = true;
+        Report(LogType::Error, "[PlayerPrefs] cannot write to the save folder " + folder + " (" +
+                                   ErrnoText(errno) + "); preferences are loaded but will not be saved");
+    }
     open = true;
     Load();
     if (!readOnly) {
@@ -524,25 +527,71 @@ void PrefsStore::Load() {
                 Report(LogType::Warning, "[PlayerPrefs] removed " + *path + ", left by an interrupted save");
         }
     }
-    std::string problem, backupProblem, skipped;
-    bool fromBackup = false;
-    snapshotTrusted = LoadSnapshotFile(snapshotPath, entries, problem, skipped);
-    if (!snapshotTrusted) {
-        const bool missing = problem.empty();
-        const std::string what =
-            missing ? snapshotPath + " is missing" : snapshotPath + " is damaged (" + problem + ")";
-        fromBackup = LoadSnapshotFile(backupPath, entries, backupProblem, skipped);
-        if (fromBackup) {
-            Report(LogType::Error, "[PlayerPrefs] " + what + "; loaded the backup " + backupPath);
-        } else if (!backupProblem.empty()) {
-            Report(LogType::Error, "[PlayerPrefs] " + what + " and so is the backup " + backupPath + " (" +
-                                       backupProblem + "); starting with empty preferences");
-        } else if (!missing) {
-            Report(LogType::Error, "[PlayerPrefs] " + what + " and there is no backup " + backupPath +
-                                       "; starting with empty preferences");
+    // A snapshot that parses but holds entries that do not read is as damaged as one that does
+    // not parse: what it lost is taken from the backup, and it is never rotated into the backup.
+    Result<LoadedSnapshot> primary = LoadSnapshotFile(snapshotPath);
+    snapshotTrusted = primary && primary->found && primary->snapshot.unreadable.empty();
+    bool repair = false;  // fold a sound prefs.json at once
+    if (snapshotTrusted) {
+        entries = std::move(primary->snapshot.entries);
+    } else {
+        const bool missing = primary && !primary->found;
+        const bool partial = primary && primary->found;
+        const bool damaged = !missing;
+        std::string line = "[PlayerPrefs] " + snapshotPath;
+        if (missing)
+            line += " is missing";
+        else if (partial)
+            line += " is damaged (" + UnreadableText(primary->snapshot) + ")";
+        else
+            line += " is damaged (" + primary.error() + ")";
+        Result<LoadedSnapshot> backup = LoadSnapshotFile(backupPath);
+        const bool backupRead = backup && backup->found;
+        const std::string backupNote =
+            backupRead && !backup->snapshot.unreadable.empty()
+                ? " (itself with " + UnreadableText(backup->snapshot) + ", which are lost)"
+                : "";
+        if (partial) {
+            entries = std::move(primary->snapshot.entries);
+            int recovered = 0;
+            if (backupRead) {
+                for (const std::string& key : primary->snapshot.unreadable) {
+                    const auto it = backup->snapshot.entries.find(key);
+                    if (it == backup->snapshot.entries.end()) continue;
+                    entries.insert_or_assign(key, it->second);
+                    ++recovered;
+                }
+            }
+            const std::size_t lost =
+                primary->snapshot.unreadable.size() - static_cast<std::size_t>(recovered);
+            if (backupRead)
+                line += "; kept its readable entries and took " + std::to_string(recovered) +
+                        " of the others from the backup " + backupPath + backupNote;
+            else
+                line += "; kept its readable entries" +
+                        (backup ? " (there is no backup " + backupPath + ")"
+                                : " (the backup " + backupPath + " is damaged too: " + backup.error() + ")");
+            if (lost > 0) line += "; " + std::to_string(lost) + " could not be recovered";
+        } else if (backupRead) {
+            entries = std::move(backup->snapshot.entries);
+            line += "; loaded the backup " + backupPath + backupNote;
+        } else if (!backup) {
+            line += " and so is the backup " + backupPath + " (" + backup.error() +
+                    "); starting with empty preferences";
+        } else if (damaged) {
+            line += " and there is no backup " + backupPath + "; starting with empty preferences";
         }
+        if (damaged && !readOnly) {
+            // Kept for whoever wants to look at it; the repaired snapshot takes its place.
+            // A link, so the damaged file stays in place until the repaired one replaces it.
+            const std::string aside = snapshotPath + ".damaged";
+            IgnoreFailure(::unlink(aside.c_str()));  // an older damaged copy; this one is newer
+            if (LinkFile(snapshotPath.c_str(), aside.c_str()) == 0)
+                line += "; the damaged file is kept as " + aside;
+        }
+        if (damaged || backupRead) Report(LogType::Error, line);
+        repair = damaged || backupRead;
     }
-    if (!skipped.empty()) Report(LogType::Error, skipped);
 
     std::string text;
     int err = 0;
@@ -569,21 +618,21 @@ void PrefsStore::Load() {
 
     // A recovered journal (maybe with a torn tail that would hide later records) or a snapshot
     // taken from the backup is folded into a sound prefs.json at once.
-    if (!journalFound && !fromBackup) return;
+    if (!journalFound && !repair) return;
     std::string snapshot, error;
     AppendSnapshot(snapshot, entries);
     if (InstallSnapshot(snapshot, error)) {
         // A journal that comes back after a power loss replays into the same values.
         IgnoreFailure(::unlink(journalPath.c_str()));
-        IgnoreFailure(::fsync(dirFd));
+        IgnoreFailure(SyncFile(dirFd));
         nextFoldAt = FoldThreshold(snapshot.size());
         return;
     }
     Report(LogType::Error, error);
     if (!journalFound) return;
     // Keep appending to the journal, after its last sound record.
-    journalFd = ::open(journalPath.c_str(), O_RDWR | O_CLOEXEC);
-    if (journalFd >= 0 && ::ftruncate(journalFd, static_cast<off_t>(replay.validBytes)) == 0) {
+    journalFd = OpenFile(journalPath.c_str(), O_RDWR | O_CLOEXEC);
+    if (journalFd >= 0 && Truncate(journalFd, static_cast<off_t>(replay.validBytes)) == 0) {
         journalSize = replay.validBytes;
         nextFoldAt = journalSize + FoldThreshold(snapshot.size());
         return;
@@ -593,6 +642,17 @@ void PrefsStore::Load() {
     if (journalFd >= 0) ::close(journalFd);
     journalFd = -1;
     readOnly = true;
+}
+
+Status PrefsStore::SaveStatus() {
+    DrainMessages();
+    if (!open) return Error{"[PlayerPrefs] no save folder is open: preferences are kept in memory only"};
+    if (readOnly)
+        return Error{"[PlayerPrefs] " + folder + " is read-only for this process: nothing is saved"};
+    if (writeFailing) return Error{"[PlayerPrefs] the last changes could not be written to " + journalPath};
+    std::lock_guard lock(mutex);
+    if (syncFailing) return Error{"[PlayerPrefs] the last changes could not be flushed to " + journalPath};
+    return Ok();
 }
 
 void PrefsStore::Close() {
@@ -615,6 +675,7 @@ void PrefsStore::ResetState() {
     clearPending = false;
     folder.clear();
     open = readOnly = writeFailing = false;
+    syncFailing = false;
     dirFd = -1;
     snapshotTrusted = false;
     journalFd = -1;

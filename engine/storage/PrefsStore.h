@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Result.h"
 #include "engine/storage/PrefsFormat.h"
 
 namespace engine::prefs {
@@ -42,6 +43,9 @@ public:
     void Save();
     void SaveAndSync();  // returns once the journal is on the disk
     void SaveAndFold();  // returns once prefs.json holds everything (unless the disk refused)
+    // Whether what was saved is on the disk: an error when the store is closed or read-only, or
+    // when the last journal write or flush failed (a later success clears it).
+    Status SaveStatus();
 
     // The smallest journal that triggers a background fold [bytes], > 0. Tests lower it.
     void SetMinFoldBytes(std::size_t bytes);
@@ -96,6 +100,7 @@ private:
     bool dirSyncPending = false;  // a file appeared or vanished in the folder
     bool syncing = false;
     bool syncUrgent = false;
+    bool syncFailing = false;  // the last flush failed
     bool stopping = false;
     std::optional<FoldJob> job;
     bool foldBusy = false;

@@ -226,10 +226,8 @@ engine::Routine IslandManager::IELoadLand(IslandData* landData) {
     std::shared_ptr<engine::ResourceRequest> request = engine::Resources::LoadAsync<engine::Template>(path);
     co_await request;
     std::shared_ptr<engine::Template> landTemplate = request->GetAsset<engine::Template>();
-    if (!landTemplate || !record) {
-        LogError("no land template at \"" + path + "\"; the land is left out");
-        co_return;
-    }
+    // A land that does not load is left out; the loader has already said which file and why.
+    if (!landTemplate || !record) co_return;
     Island* island = engine::Instantiate<Island>(landTemplate, transform());
     if (island == nullptr) co_return;
     // A template that names no record stands for the land it was loaded as.

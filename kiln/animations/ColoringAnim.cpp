@@ -33,7 +33,9 @@ engine::Routine ColoringAnim::IEColor() {
     for (;;) {
         for (const engine::Color& color : colors) {
             engine::TweenHandle tween = engine::DOColor(graphic.get(), color, timeDo).SetEase(ease).SetId(id);
-            co_await engine::WaitWhile([tween] { return tween.IsActive(); });
+            // A named wait: see tools/check_co_await_lambdas.py for why not a temporary.
+            engine::WaitWhile running([tween] { return tween.IsActive(); });
+            co_await running;
         }
     }
 }

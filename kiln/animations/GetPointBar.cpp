@@ -77,7 +77,9 @@ engine::Routine GetPointBar::IEGet(int quantities, engine::Vector3 position, std
                 *pending -= 1;
             });
     }
-    co_await engine::WaitUntil([pending] { return *pending <= 0; });
+    // A named wait: see tools/check_co_await_lambdas.py for why not a temporary.
+    engine::WaitUntil allArrived([pending] { return *pending <= 0; });
+    co_await allArrived;
     if (finish) finish();
 }
 

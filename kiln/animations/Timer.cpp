@@ -54,7 +54,11 @@ engine::Routine Timer::IECountDown(engine::Ref<Timer> self, std::function<void()
         self->currentSecond -= 1;
         co_await engine::WaitForSecondsRealtime(1);
         // Only a halted count waits here: an extra frame per tick would make the count drift.
-        if (self && self->isStop) co_await engine::WaitUntil([self] { return !self || !self->isStop; });
+        if (self && self->isStop) {
+            // A named wait: see tools/check_co_await_lambdas.py for why not a temporary.
+            engine::WaitUntil resumed([self] { return !self || !self->isStop; });
+            co_await resumed;
+        }
     }
     if (self && finish) finish();
 }

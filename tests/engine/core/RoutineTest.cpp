@@ -69,11 +69,12 @@ TEST_F(RoutineTest, RealTimeAdvancedAloneMovesOnlyRealTimeWaits) {
 }
 
 Routine UntilFlag(Recorder* self, int* checks, bool* flag) {
-    co_await WaitUntil{[=] {
+    WaitUntil flagSet{[=] {
         ++*checks;
         self->Write("check");
         return *flag;
     }};
+    co_await flagSet;
     self->Write("resumed");
 }
 

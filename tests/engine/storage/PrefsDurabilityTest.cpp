@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -93,6 +95,111 @@ TEST_F(PrefsDurabilityTest, DamagedSnapshotFallsBackToTheBackupThenToAnEmptyStor
         PlayerPrefs::Close();
     }
 }
+
+TEST_F(PrefsDurabilityTest, ASnapshotWithUnreadableEntriesTakesThemFromTheBackupAndIsKeptAside) {
+    const std::string backup = "{\"a\": {\"int\": 7}, \"b\": {\"int\": 12}, \"c\": {\"int\": 3}}\n";
+    struct Case {
+        const char* name;
+        std::string snapshot;
+        std::string expected;
+        const char* lost;  // entries that were in neither file in a readable form
+    } cases[] = {
+        {"one mistyped entry", "{\"a\": {\"int\": 8}, \"b\": {\"int\": \"13\"}, \"c\": {\"int\": 4}}",
+         "a=8 b=12 c=4", nullptr},
+        {"every entry of the wrong type", "{\"a\": {\"float\": \"x\"}, \"b\": {\"int\": 1.5}, \"c\": [1]}",
+         "a=7 b=12 c=3", nullptr},
+        {"an entry the backup lacks", "{\"a\": {\"int\": 8}, \"d\": {\"string\": 4}}", "a=8",
+         "1 could not be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Write("prefs.json", c.snapshot);
+        Write("prefs.json.bak", backup);
+
+        LogCapture log;
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        EXPECT_EQ(Contents(), c.expected);
+        const auto errors = log.Texts(LogType::Error);
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find(Path("prefs.json") + " is damaged"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("kept as " + Path("prefs.json.damaged")), std::string::npos) << errors[0];
+        if (c.lost != nullptr) {
+            EXPECT_NE(errors[0].find(c.lost), std::string::npos) << errors[0];
+        }
+        EXPECT_EQ(Read("prefs.json.damaged"), c.snapshot);
+        EXPECT_EQ(Read("prefs.json.bak"), backup) << "the damaged snapshot never becomes the backup";
+
+        // Later saves rotate only sound snapshots, and the repaired store loads cleanly.
+        PlayerPrefs::SetInt("z", 26);
+        PlayerPrefs::Close();
+        EXPECT_NE(Read("prefs.json.bak"), c.snapshot);
+        log.Clear();
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        EXPECT_EQ(Contents(), c.expected + " z=26");
+        EXPECT_TRUE(log.Texts(LogType::Error).empty()) << ::testing::PrintToString(log.Texts(LogType::Error));
+        PlayerPrefs::Close();
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        EXPECT_EQ(Contents(), c.expected + " z=26");
+        PlayerPrefs::Close();
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Peak resident memory [bytes] since the last ResetPeakMemory.
+long long PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+bool ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+TEST_F(PrefsDurabilityTest, AHugeStoreLoadsInLittleMoreThanTheMemoryOfItsValues) {
+    // Written by a child, so that none of its memory is already in this process's heap.
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        engine::prefs::Entries entries;
+        for (int i = 0; i < 100000; ++i)
+            entries.emplace("key " + std::to_string(i), engine::prefs::Value(std::string(300, 'a' + i % 26)));
+        std::string text;
+        engine::prefs::AppendSnapshot(text, entries);
+        Write("prefs.json", text);
+        ::_exit(0);
+    }
+    int written = 0;
+    ASSERT_EQ(::waitpid(writer, &written, 0), writer);
+    const auto size = static_cast<long long>(fs::file_size(Path("prefs.json")));
+    ASSERT_GT(size, 30'000'000);
+    // In a child too: its peak memory is its own.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!ResetPeakMemory()) ::_exit(2);
+        const long long base = PeakMemory();
+        if (!PlayerPrefs::Open(dir) ||
+            PlayerPrefs::GetString("key 99999") != std::string(300, 'a' + 99999 % 26))
+            ::_exit(3);
+        const long long used = PeakMemory() - base;
+        std::fprintf(stderr, "loading %lld bytes took %lld bytes at the peak\n", size, used);
+        // The values alone take about 1.3 times the text; a parsed document on top is 4 times.
+        ::_exit(used < 2 * size ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no /proc/self/clear_refs here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "loading took more than twice the size of the store";
+}
+#endif
 
 TEST_F(PrefsDurabilityTest, AStoreWrittenThenCutShortLoadsItsBackup) {
     ASSERT_TRUE(PlayerPrefs::Open(dir));

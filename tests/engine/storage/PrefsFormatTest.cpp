@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/storage/PrefsFormat.h"
 
@@ -25,10 +26,10 @@ TEST(PrefsFormatTest, FloatsRoundTripBitForBitThroughTheSnapshot) {
     }
     std::string text;
     AppendSnapshot(text, entries);
-    Entries loaded;
-    const SnapshotResult r = ParseSnapshot(text, loaded);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.skipped, 0);
+    const engine::Result<Snapshot> r = ParseSnapshot(text);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_TRUE(r->unreadable.empty());
+    const Entries& loaded = r->entries;
     ASSERT_EQ(loaded.size(), entries.size());
     int mismatches = 0;
     for (const auto& [key, value] : entries) {
@@ -65,26 +66,39 @@ TEST(PrefsFormatTest, InvalidUtf8IsReplacedAndValidTextIsLeftAlone) {
         EXPECT_EQ(out, c.out.empty() ? "untouched" : c.out);
         // Whatever is stored then parses back as the same text.
         const std::string stored = c.out.empty() ? c.in : c.out;
-        Entries entries{{stored, Value(stored)}}, loaded;
+        Entries entries{{stored, Value(stored)}};
         std::string text;
         AppendSnapshot(text, entries);
-        ASSERT_TRUE(ParseSnapshot(text, loaded).ok) << text;
-        EXPECT_EQ(std::get<std::string>(loaded.at(stored)), stored);
+        const engine::Result<Snapshot> loaded = ParseSnapshot(text);
+        ASSERT_TRUE(loaded.ok()) << text;
+        EXPECT_EQ(std::get<std::string>(loaded->entries.at(stored)), stored);
     }
 }
 
 TEST(PrefsFormatTest, SnapshotEntriesOfUnknownShapeAreSkippedOneByOne) {
-    Entries loaded;
-    const SnapshotResult r =
-        ParseSnapshot(R"({"ok": {"int": 1}, "big": {"int": 2147483648}, "two": {"int": 1, "float": 2},
-        "text_int": {"int": "1"}, "bare": 5, "other": {"bool": true}, "f": {"float": 3}, "neg": {"int": -2147483648}})",
-                      loaded);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.skipped, 5);
-    EXPECT_EQ(r.firstSkipped, "bare") << "the first in the parser's key order";
-    EXPECT_EQ(loaded.size(), 3u);
-    EXPECT_EQ(std::get<float>(loaded.at("f")), 3.0f);
-    EXPECT_EQ(std::get<int>(loaded.at("neg")), -2147483647 - 1);
+    const engine::Result<Snapshot> r = ParseSnapshot(
+        R"({"ok": {"int": 1}, "big": {"int": 2147483648}, "two": {"int": 1, "float": 2},
+        "text_int": {"int": "1"}, "bare": 5, "other": {"bool": true}, "f": {"float": 3}, "neg": {"int": -2147483648},
+        "nested": {"int": {"int": 1}}, "list": [{"int": 1}], "again": {"int": "x"}, "again": {"int": 4},
+        "later": {"int": 4}, "later": {"int": null}})");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->unreadable, (std::vector<std::string>{"big", "two", "text_int", "bare", "other", "nested",
+                                                       "list", "later"}))
+        << "in file order; the last occurrence of a key wins";
+    EXPECT_EQ(r->entries.size(), 4u);
+    EXPECT_EQ(std::get<float>(r->entries.at("f")), 3.0f);
+    EXPECT_EQ(std::get<int>(r->entries.at("neg")), -2147483647 - 1);
+    EXPECT_EQ(std::get<int>(r->entries.at("again")), 4);
+
+    for (const char* text : {"", "[1]", "5", "{\"a\": {\"int\": 1}", "{\"a\": 1} x", "\"s\""}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ParseSnapshot(text).ok());
+    }
+    // Nesting far past any stack is an ordinary unreadable entry.
+    const std::string deep = "{\"d\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    const engine::Result<Snapshot> d = ParseSnapshot(deep);
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d->unreadable, std::vector<std::string>{"d"});
 }
 
 TEST(PrefsFormatTest, ARecordAppliesWholeOrNotAtAll) {
