@@ -11,13 +11,14 @@ int FuzzContent(const std::uint8_t* data, std::size_t size);
 int FuzzRemoteConfig(const std::uint8_t* data, std::size_t size);
 int FuzzAdSettings(const std::uint8_t* data, std::size_t size);
 int FuzzSheetData(const std::uint8_t* data, std::size_t size);
+int FuzzInputScript(const std::uint8_t* data, std::size_t size);
 
 namespace {
 constexpr Target kTargets[] = {
     {"prefs_snapshot", FuzzPrefsSnapshot}, {"prefs_journal", FuzzPrefsJournal},
     {"prefs_store", FuzzPrefsStore},       {"content", FuzzContent},
     {"remote_config", FuzzRemoteConfig},   {"ad_settings", FuzzAdSettings},
-    {"sheet_data", FuzzSheetData},
+    {"sheet_data", FuzzSheetData},         {"input_script", FuzzInputScript},
 };
 }  // namespace
 

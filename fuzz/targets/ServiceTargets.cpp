@@ -42,7 +42,8 @@ int FuzzRemoteConfig(const std::uint8_t* data, std::size_t size) {
     Quiet();
     const std::string body(reinterpret_cast<const char*>(data), size);
     CheckValue(body);
-    const engine::Result<std::map<std::string, std::string>> values = engine::RemoteConfigClient::ParseDocument(body);
+    const engine::Result<std::map<std::string, std::string>> values =
+        engine::RemoteConfigClient::ParseDocument(body);
     if (!values) {
         FUZZ_CHECK(!values.error().empty());
         return 0;
