@@ -1,6 +1,6 @@
 // What a frame draws, gathered from the scene in draw order: per camera the visible meshes with
-// their colours and the sprites, the lighting and fog, then the UI as screen-space rectangles and texts. The
-// window's renderer only turns this into draw calls, so everything decided here is testable
+// their colours and the sprites, the lighting and fog, then the UI as screen-space pictures, rectangles and
+// texts. The window's renderer only turns this into draw calls, so everything decided here is testable
 // headless.
 #pragma once
 
@@ -69,6 +69,12 @@ struct UiDrawItem {
     UiDrawKind kind = UiDrawKind::Rect;
     Vector2 corners[4];
     Color color;
+    // Rect and RadialFill: the image's picture, tinted by the colour. The texture file is relative
+    // to the resources folder ("" = a plain rectangle of the colour); the region is the part of
+    // it drawn between the corners [px, origin bottom-left], already cut by a horizontal or
+    // vertical fill.
+    std::string texture;
+    Rect region;
     // RadialFill: the visible share of a radial fill and how it grows.
     Image::FillMethod fillMethod = Image::FillMethod::Radial360;
     int fillOrigin = 0;

@@ -317,6 +317,31 @@ void GlRenderer::DrawNavigationLines() {
     glLineWidth(1);
 }
 
+void GlRenderer::UiPicture::TexCoord(float u, float v) const {
+    if (textured) glTexCoord2f(u0 + du * u, v0 + dv * v);
+}
+
+GlRenderer::UiPicture GlRenderer::BindUiPicture(const UiDrawItem& item) {
+    UiPicture picture;
+    const GlTexture* tex = item.texture.empty() ? nullptr : &TextureFor(item.texture);
+    if (!tex || !tex->id) {
+        glDisable(GL_TEXTURE_2D);
+        return picture;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, tex->id);
+    picture.textured = true;
+    const Rect r = item.region.width > 0 && item.region.height > 0
+                       ? item.region
+                       : Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height));
+    // Regions count from the bottom; images are stored top row first.
+    picture.u0 = r.x / tex->width;
+    picture.du = r.width / tex->width;
+    picture.v0 = 1 - r.y / tex->height;
+    picture.dv = -r.height / tex->height;
+    return picture;
+}
+
 void GlRenderer::DrawUi() {
     const int w = Screen::width(), h = Screen::height();
     glDisable(GL_SCISSOR_TEST);
@@ -336,28 +361,38 @@ void GlRenderer::DrawUi() {
     for (const UiDrawItem& item : frame.ui) {
         SetColor(item.color);
         switch (item.kind) {
-            case UiDrawKind::Rect:
+            case UiDrawKind::Rect: {
+                const UiPicture picture = BindUiPicture(item);
+                static const float u[4] = {0, 0, 1, 1}, v[4] = {0, 1, 1, 0};
                 glBegin(GL_QUADS);
-                for (const Vector2& c : item.corners) glVertex2f(c.x, c.y);
+                for (int i = 0; i < 4; ++i) {
+                    picture.TexCoord(u[i], v[i]);
+                    glVertex2f(item.corners[i].x, item.corners[i].y);
+                }
                 glEnd();
                 break;
+            }
             case UiDrawKind::RadialFill: {
                 Vector2 center;
                 float start = 0, sweep = 0;
                 RadialGeometry(item, center, start, sweep);
                 const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / 2)));
+                const UiPicture picture = BindUiPicture(item);
                 const Vector2 c = Corner(item, center.x, center.y);
                 glBegin(GL_TRIANGLE_FAN);
+                picture.TexCoord(center.x, center.y);
                 glVertex2f(c.x, c.y);
                 for (int i = 0; i <= steps; ++i) {
                     const Vector2 uv = ToEdge(center, start + sweep * static_cast<float>(i) / steps);
                     const Vector2 p = Corner(item, uv.x, uv.y);
+                    picture.TexCoord(uv.x, uv.y);
                     glVertex2f(p.x, p.y);
                 }
                 glEnd();
                 break;
             }
             case UiDrawKind::Text: {
+                glDisable(GL_TEXTURE_2D);
                 // Texts are laid out upright in the box around their corners.
                 float x0 = item.corners[0].x, x1 = x0, y0 = item.corners[0].y, y1 = y0;
                 for (const Vector2& c : item.corners) {
@@ -367,12 +402,15 @@ void GlRenderer::DrawUi() {
                     y1 = std::max(y1, c.y);
                 }
                 if (!text) text = std::make_unique<TextRenderer>();
+                // The text renderer binds its own glyph textures.
                 text->Draw(item.text, Rect(x0, y0, x1 - x0, y1 - y0), item.fontPixels, item.alignment,
                            item.color);
                 break;
             }
         }
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     if (text) text->EndFrame();
 }

@@ -180,4 +180,47 @@ TEST_F(FrameDrawListTest, UiRectanglesInCanvasOrderOnScreen) {
     RenderSystem::SetRenderer(nullptr);
 }
 
+TEST_F(FrameDrawListTest, UiImagesCarryTheirPictureCutByTheirFill) {
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    auto image = [&](const char* name, std::shared_ptr<Sprite> sprite) {
+        auto* img = MakeRect(name, root->transform(), {0, 0}, {100, 40})->gameObject()->AddComponent<Image>();
+        img->SetSprite(std::move(sprite));
+        img->SetColor(Color(1, 0.5f, 0, 1));
+        return img;
+    };
+    const Rect atlasPart(20, 10, 80, 40);
+    image("Icon", Sprite::Create("Sprites/Atlas", atlasPart));
+    Image* bar = image("Bar", Sprite::Create("Sprites/Atlas", atlasPart));
+    bar->SetType(Image::Type::Filled);
+    bar->SetFillMethod(Image::FillMethod::Horizontal);
+    bar->SetFillOrigin(static_cast<int>(Image::OriginHorizontal::Right));
+    bar->SetFillAmount(0.25f);
+    Image* clock = image("Clock", Sprite::Create("Sprites/Atlas", atlasPart));
+    clock->SetType(Image::Type::Filled);
+    clock->SetFillAmount(0.5f);
+    Image* swapped = image("Swapped", Sprite::Create("Sprites/Off", atlasPart));
+    swapped->SetOverrideSprite(Sprite::Create("Sprites/On", Rect(0, 0, 16, 16)));
+    image("Untextured", Sprite::Create("", atlasPart));
+    image("Plain", nullptr);
+    Canvas::ForceUpdateCanvases();
+
+    std::vector<UiDrawItem> ui;
+    FrameDrawList::CollectUi(ui);
+    ASSERT_EQ(ui.size(), 6u);
+    EXPECT_EQ(ui[0].texture, "Sprites/Atlas");
+    EXPECT_EQ(ui[0].region, atlasPart);
+    EXPECT_EQ(ui[0].color, Color(1, 0.5f, 0, 1)) << "the picture is tinted by the image colour";
+    // A right-origin quarter fill shows the right quarter of the picture, not all of it squeezed.
+    EXPECT_EQ(ui[1].corners[0], Vector2(425, 280));
+    EXPECT_EQ(ui[1].region, Rect(80, 10, 20, 40));
+    EXPECT_EQ(ui[2].kind, UiDrawKind::RadialFill);
+    EXPECT_EQ(ui[2].region, atlasPart) << "a radial fill cuts by angle in the renderer";
+    EXPECT_EQ(ui[3].texture, "Sprites/On") << "the override sprite is the one shown";
+    EXPECT_TRUE(ui[4].texture.empty()) << "a sprite without a texture file is a plain rectangle";
+    EXPECT_TRUE(ui[5].texture.empty());
+    EXPECT_EQ(ui[5].kind, UiDrawKind::Rect);
+}
+
 }  // namespace
