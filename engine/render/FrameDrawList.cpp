@@ -209,6 +209,28 @@ LightingDrawInfo FrameDrawList::CollectLighting() {
     return info;
 }
 
+SkyDrawInfo FrameDrawList::CollectSky(const Color& fallback) {
+    SkyDrawInfo info;
+    info.zenith = info.ground = RenderSettings::SkyColor(fallback);
+    const std::shared_ptr<Material> sky = RenderSettings::skybox();
+    if (!sky) return info;
+    // A procedural sky fades to its ground colour at the horizon.
+    if (sky->HasProperty("_SkyTint") && sky->HasProperty("_GroundColor"))
+        info.ground = sky->GetColor("_GroundColor");
+    if (sky->HasProperty("_BlendCubemaps")) {
+        const char* slots[2] = {"_Tex", "_Tex2"};
+        for (int i = 0; i < 2; ++i) {
+            info.textures[i] = sky->GetTexturePath(slots[i]);
+            if (info.textures[i].empty())
+                if (const std::shared_ptr<Texture> t = sky->GetTexture(slots[i]))
+                    info.textures[i] = t->path();
+        }
+        const float blend = sky->GetFloat("_BlendCubemaps");
+        info.blend = blend > 0 ? (blend < 1 ? blend : 1) : 0;  // NaN reads as the first sky
+    }
+    return info;
+}
+
 void FrameDrawList::CollectUi(std::vector<UiDrawItem>& out) {
     out.clear();
     std::vector<const Canvas*> sorting;
@@ -236,6 +258,8 @@ void FrameDrawList::Collect() {
         item.clearColor = cam.clearFlags() == CameraClearFlags::Skybox
                               ? RenderSettings::SkyColor(cam.backgroundColor())
                               : cam.backgroundColor();
+        item.sky =
+            cam.clearFlags() == CameraClearFlags::Skybox ? CollectSky(cam.backgroundColor()) : SkyDrawInfo{};
         CollectMeshes(cam, item.meshes);
         CollectSprites(cam, item.sprites);
     }

@@ -127,6 +127,7 @@ void GlRenderer::DrawCamera(const CameraDrawItem& camera) {
         case CameraClearFlags::SolidColor:
             glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
             break;
         case CameraClearFlags::Depth:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -230,6 +231,62 @@ void GlRenderer::DrawCamera(const CameraDrawItem& camera) {
     glDisable(GL_FOG);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
+}
+
+// The sky behind the scene, in the camera's viewport: the gradient by each row's elevation above
+// the horizon, then the blending sky's pictures stretched over the viewport, the second faded in
+// by the blend.
+void GlRenderer::DrawSky(const CameraDrawItem& camera) {
+    const SkyDrawInfo& sky = camera.sky;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glDepthMask(GL_FALSE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    constexpr int strips = 24;
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= strips; ++i) {
+        const float v = static_cast<float>(i) / strips;
+        float up = 0;
+        if (camera.camera) up = camera.camera->ViewportPointToRay({0.5f, v, 0}).direction().y;
+        // Most of the change sits just above the horizon, as in a real sky.
+        const float rise = 1 - Mathf::Clamp01(up);
+        SetColor(Color::Lerp(sky.ground, sky.zenith, 1 - rise * rise * rise));
+        glVertex2f(0, v);
+        glVertex2f(1, v);
+    }
+    glEnd();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < 2; ++i) {
+        const float alpha = i == 0 ? 1 : sky.blend;
+        if (sky.textures[i].empty() || alpha <= 0) continue;
+        const GlTexture& tex = TextureFor(sky.textures[i]);
+        if (!tex.id) continue;
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, tex.id);
+        glColor4f(1, 1, 1, alpha);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 1);
+        glVertex2f(0, 0);
+        glTexCoord2f(0, 0);
+        glVertex2f(0, 1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, 1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 0);
+        glEnd();
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 const GlRenderer::GlTexture& GlRenderer::TextureFor(const std::string& path) {

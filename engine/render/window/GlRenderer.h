@@ -1,5 +1,5 @@
 // The window's renderer on OpenGL 2.1 (fixed function): meshes in their material colours with one
-// directional light, ambient light and fog, the sky colour as the clear colour, then the UI as
+// directional light, ambient light and fog over the sky's gradient and pictures, then the UI as
 // pictures tinted by their colours, solid rectangles, radial fills and TrueType text.
 #pragma once
 
@@ -33,6 +33,7 @@ public:
 
 private:
     void DrawCamera(const CameraDrawItem& camera);
+    void DrawSky(const CameraDrawItem& camera);
     void DrawSprites(const CameraDrawItem& camera);
     struct GlTexture {
         unsigned id = 0;  // 0: could not be loaded (drawn white)
