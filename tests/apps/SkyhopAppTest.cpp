@@ -100,7 +100,8 @@ TEST_F(SkyhopAppTest, HeadlessRunLoadsTheGameAndCountsTheLoginDayOnce) {
 TEST_F(SkyhopAppTest, BadOptionsPrintTheUsageAndExitWithTwo) {
     for (const char* args : {"--frobnicate", "--frames", "--frames -3", "--fps 0", "--seconds 1 --frames 5",
                              "--seed banana", "--content /no/such/folder --frames 1", "--color sometimes",
-                             "--headless --frames 5 --screenshot shot.png", "--screenshot shot.png"}) {
+                             "--headless --frames 5 --screenshot shot.png", "--screenshot shot.png",
+                             "--window 1280", "--window 63x720", "--window 1280x8193", "--window 12x0x9"}) {
         RunResult result = RunSkyhop(args, scratch);
         EXPECT_EQ(result.exitCode, 2) << args;
         EXPECT_NE(result.err.find("usage: skyhop"), std::string::npos) << args << ": " << result.err;
@@ -110,6 +111,7 @@ TEST_F(SkyhopAppTest, BadOptionsPrintTheUsageAndExitWithTwo) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--save-dir"), std::string::npos);
     EXPECT_NE(help.out.find("--color"), std::string::npos);
+    EXPECT_NE(help.out.find("--window"), std::string::npos);
 }
 
 TEST_F(SkyhopAppTest, ColourMarkupIsKeptOffATerminalAndStrippedOrColouredOnRequest) {

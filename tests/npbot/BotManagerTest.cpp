@@ -2,12 +2,14 @@
 // clearing without announcements, and the ranking's order with its ties and its rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BotTestWorld.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -124,6 +126,48 @@ TEST_F(BotManagerTest, ALeavingBotIsAnnouncedButClearingIsSilent) {
     EXPECT_TRUE(waiting->IsInPool());
 }
 
+// Names stay unique among the bots in the race: three names for five bots give the three names,
+// then suffixed ones; a name comes free again when its bot leaves.
+TEST_F(BotManagerTest, BotsInTheRaceNeverShareAName) {
+    botManager->minBotNum = 5;
+    botManager->maxBotNum = 5;
+    std::vector<std::string> names;
+    for (int seed = 1; seed <= 4; ++seed) {
+        botManager->ClearBots();
+        engine::Random::InitState(seed);
+        Frames(5);
+        ASSERT_EQ(Count(), 5);
+        names.clear();
+        for (const auto& bot : botManager->createdBots()) names.push_back(bot->Profile().Name);
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "seed " << seed;
+        for (const char* base : {"Ace", "Bolt", "Comet"})
+            EXPECT_NE(std::find(sorted.begin(), sorted.end(), base), sorted.end())
+                << base << ", seed " << seed;
+        EXPECT_EQ(std::count_if(
+                      sorted.begin(), sorted.end(),
+                      [](const std::string& n) { return n.size() > 2 && n.substr(n.size() - 2) == " 2"; }),
+                  2)
+            << "the two bots past the list carry the first free suffix";
+    }
+
+    // One bot leaves: the next to join draws from the one free name only.
+    botManager->ClearBots();
+    botManager->minBotNum = botManager->maxBotNum = 3;
+    Frames(3);
+    botManager->IsOn = false;
+    NPBot::ParkourBot* leaving = botManager->createdBots()[1].get();
+    const std::string freed = leaving->Profile().Name;
+    leaving->Disconnect();
+    Frames(static_cast<int>(0.6f / kFrame));
+    ASSERT_EQ(Count(), 2);
+    botManager->IsOn = true;
+    Frames(1);
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(botManager->createdBots()[2]->Profile().Name, freed);
+}
+
 // The ranking: higher stage first; at equal stage whoever got there first; at a full tie the
 // player, then bots in creation order.
 TEST(Ranking, OrdersByStageThenArrivalWithThePlayerFirstOnATie) {
@@ -203,6 +247,9 @@ TEST(Ranking, RowsShowPlaceStageAndTopPictures) {
     EXPECT_FALSE(top->activeSelf());
     EXPECT_TRUE(row.order->gameObject()->activeSelf());
     EXPECT_EQ(row.bg->sprite(), row.item->playerBgSprite);
+    EXPECT_EQ(row.name->text(), "YOU") << "the player's nameless profile reads as the player's row";
+    row.item->SetData(std::make_shared<NPBot::ProfileData>("", 7, false), 2);
+    EXPECT_EQ(row.name->text(), "") << "a bot without a name is not taken for the player";
 }
 
 }  // namespace bottest
