@@ -187,4 +187,20 @@ TEST_F(SkyhopAppTest, TheShippedScriptsPlayTheCheckpointAndTheGateIntoTheSecondW
     EXPECT_EQ(Prefs()["standing_land_id"]["string"], "land_5");
 }
 
+// The autopilot on a fresh save walks through each land's checkpoint and closes its popup with a
+// tap, as a person would: the first two lands are reached and saved as such, and the climb goes on
+// past them.
+TEST_F(SkyhopAppTest, TheAutopilotReachesTheCheckpointsAndClosesTheirPopups) {
+    RunResult run = RunSkyhop(
+        "--headless --autopilot --seconds 300 --seed 3 --save-dir '" + saveDir.string() + "'", scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Autopilot taps CheckpointGUI/Panel/Next Button"), std::string::npos);
+    EXPECT_NE(run.out.find("unlock_land"), std::string::npos);
+    const auto prefs = Prefs();
+    EXPECT_EQ(prefs["FEATURE_UNLOCKED_land_1"]["int"], 1);
+    EXPECT_EQ(prefs["FEATURE_UNLOCKED_land_2"]["int"], 1);
+    const std::string standing = prefs["standing_land_id"]["string"];
+    EXPECT_TRUE(standing != "land_1" && !standing.empty()) << "ended on " << standing;
+}
+
 }  // namespace
