@@ -107,11 +107,12 @@ PICTURES = {
     "Rate/Star Active": [(star(0.5, 0.53, 0.48, 0.2), WHITE)],
     "Rate/Star Inactive": [(difference(star(0.5, 0.53, 0.48, 0.2), star(0.5, 0.53, 0.36, 0.15)), WHITE),
                            (star(0.5, 0.53, 0.36, 0.15), (255, 255, 255, 70))],
-    # Switches in their own colours: knob right on green, knob left on grey.
+    # Switches in their own colours: knob right on green, knob left on grey; the knob keeps to the
+    # end so that the ON / OFF label centred on the switch stays readable.
     "Settings/Toggle On": [(rounded_rect(0.04, 0.04, SWITCH - 0.04, 0.96, 0.46), (76, 186, 90, 255)),
-                           (circle(SWITCH - 0.5, 0.5, 0.38), WHITE)],
+                           (circle(SWITCH - 0.4, 0.5, 0.3), WHITE)],
     "Settings/Toggle Off": [(rounded_rect(0.04, 0.04, SWITCH - 0.04, 0.96, 0.46), (150, 158, 168, 255)),
-                            (circle(0.5, 0.5, 0.38), (235, 238, 242, 255))],
+                            (circle(0.4, 0.5, 0.3), (235, 238, 242, 255))],
 }
 
 
