@@ -3,18 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BotTestWorld.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Loop.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RegisterUiTypes.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "kiln/pool/PoolObjects.h"
 #include "npbot/bot/NameDatas.h"
+#include "npbot/gui/ConnectText.h"
 #include "npbot/gui/RankItem.h"
+#include "npbot/gui/RankUI.h"
 
 namespace bottest {
 
@@ -166,6 +174,58 @@ TEST_F(BotManagerTest, BotsInTheRaceNeverShareAName) {
     Frames(1);
     ASSERT_EQ(Count(), 3);
     EXPECT_EQ(botManager->createdBots()[2]->Profile().Name, freed);
+}
+
+// Connect lines stack in the lowest free slot of their parent's rectangle; when it is full the top
+// line gives way, the others move up one slot and the newest takes the last.
+TEST(RankUI, ConnectLinesStackWithinTheirAreaAndTheOldestGivesWay) {
+    RegisterTypes();
+    engine::RegisterUiTypes();
+    engine::Loop loop;
+    engine::GameObject::Create("Pool")->AddComponent<KilnExtension::PoolObjects>();
+    engine::GameObject* prototype = engine::GameObject::Create("Connect Text");
+    prototype->AddComponent<engine::RectTransform>();
+    prototype->AddComponent<engine::Text>();
+    prototype->AddComponent<NPBot::ConnectText>();
+    prototype->SetActive(false);
+    auto original = engine::Template::FromObject(prototype);
+
+    engine::GameObject* screen = engine::GameObject::Create("Rank");
+    screen->AddComponent<engine::RectTransform>();
+    auto* rank = screen->AddComponent<NPBot::RankUI>();
+    engine::GameObject* area = engine::GameObject::Create("Lines");
+    auto* lines = area->AddComponent<engine::RectTransform>();
+    lines->SetParent(screen->transform(), false);
+    lines->SetSizeDelta({300, 95});  // three slots of 30
+    rank->connectText = engine::AssetRef<engine::Template>(original);
+    rank->connectParent = engine::Ref<engine::Transform>(lines);
+    rank->lineSpacing = 30;
+
+    auto shown = [&] {
+        std::vector<std::string> bySlot(4);
+        for (int i = 0; i < lines->childCount(); ++i) {
+            engine::Transform* child = lines->GetChild(i);
+            if (!child->gameObject()->activeSelf()) continue;
+            const int slot = static_cast<int>(
+                std::lround(-dynamic_cast<engine::RectTransform*>(child)->anchoredPosition().y / 30));
+            EXPECT_TRUE(slot >= 0 && slot < 3) << slot;
+            if (slot >= 0 && slot < 4)
+                bySlot[static_cast<std::size_t>(slot)] = child->GetComponent<engine::Text>()->text();
+        }
+        return bySlot;
+    };
+    for (const char* name : {"Ace", "Bolt", "Comet"}) rank->PushNotification(name, true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Ace Connected", "Bolt Connected", "Comet Connected", ""}));
+    rank->PushNotification("Dune", false);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Bolt Connected", "Comet Connected", "Dune Disconnected", ""}));
+
+    // Lines that have faded free their slots for the next ones.
+    loop.Run(180);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"", "", "", ""}));
+    rank->PushNotification("Echo", true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Echo Connected", "", "", ""}));
+    loop.Reset();
 }
 
 // The ranking: higher stage first; at equal stage whoever got there first; at a full tie the
