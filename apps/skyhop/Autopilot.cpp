@@ -2,16 +2,22 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "apps/skyhop/GameScript.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputFeed.h"
+#include "engine/input/PointerEvent.h"
 #include "engine/math/Quaternion.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshLink.h"
 #include "engine/render/Camera.h"
+#include "game/checkpoint/Checkpoint.h"
 #include "game/gameplay/Island.h"
 #include "game/gameplay/IslandManager.h"
+#include "game/gameplay/WorldGate.h"
 #include "game/manager/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "npbot/area/ParkourArea.h"
@@ -20,10 +26,26 @@
 namespace skyhop {
 
 namespace {
-constexpr float kFeet = 1.0f;        // the character's pivot is its capsule centre, this high [m]
-constexpr float kLinkMatch = 1.2f;   // a path corner this near a link's end belongs to it [m]
-constexpr float kSnap = 3.0f;        // target points are snapped to the mesh within this [m]
-constexpr float kStrafeCos = 0.38f;  // cos 67.5 deg: the eight key directions' sectors
+constexpr float kFeet = 1.0f;             // the character's pivot is its capsule centre, this high [m]
+constexpr float kLinkMatch = 1.2f;        // a path corner this near a link's end belongs to it [m]
+constexpr float kSnap = 3.0f;             // target points are snapped to the mesh within this [m]
+constexpr float kStrafeCos = 0.38f;       // cos 67.5 deg: the eight key directions' sectors
+constexpr float kCheckpointWalk = 12.0f;  // a pending checkpoint this near is walked to straight [m]
+constexpr float kCheckpointRise = 2.5f;
+constexpr float kGateWalk = 4.0f;  // this near the last land's end point, the next-world gate is walked to
+                                   // [m]   // ... when it stands this little above or below the feet [m]
+
+// The popups that stop the climb, the one drawn on top first, with the button that closes each.
+struct Popup {
+    const char* screen;
+    const char* button;
+};
+constexpr Popup kPopups[] = {
+    {"RateGUI", "RateGUI/Panel/Close Button"},
+    {"RewardGUI", "RewardGUI/Panel/Close Button"},
+    {"BackToLandGUI", "BackToLandGUI/Panel/Close Button"},
+    {"CheckpointGUI", "CheckpointGUI/Panel/Next Button"},
+};
 
 float Flat(const engine::Vector3& a, const engine::Vector3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -102,11 +124,49 @@ void Autopilot::Steer(const engine::Vector3& from, const engine::Vector3& to) {
     Apply(keys);
 }
 
+bool Autopilot::HandlePopup() {
+    const Popup* open = nullptr;
+    for (const Popup& p : kPopups)
+        if (ScreenOpen(p.screen)) {
+            open = &p;
+            break;
+        }
+    if (open == nullptr) {
+        popup = nullptr;
+        return false;
+    }
+    Apply(Keys{});
+    if (popup != open->screen) {
+        popup = open->screen;
+        popupFrames = 0;
+    }
+    ++popupFrames;
+    if (popupFrames >= TapAfterFrames && (popupFrames - TapAfterFrames) % TapAgainFrames == 0) {
+        engine::Vector2 at;
+        if (LocateElement(open->button, at)) {
+            engine::Debug::Log(std::string("Autopilot taps ") + open->button);
+            engine::InputFeed::PointerDown(engine::kMouseLeft, at);
+            engine::InputFeed::PointerUp(engine::kMouseLeft, at);
+        }
+    }
+    return true;
+}
+
+const engine::Transform* Autopilot::PendingCheckpoint(const Island* here) const {
+    if (here == nullptr) return nullptr;
+    const Checkpoint* checkpoint = here->gameObject()->GetComponentInChildren<Checkpoint>();
+    if (checkpoint == nullptr || checkpoint->IsOpeningScreen()) return nullptr;
+    const IslandData* land = checkpoint->landData.get();
+    if (land == nullptr || land->IsUnlocked()) return nullptr;
+    return checkpoint->transform();
+}
+
 void Autopilot::Update() {
     if (jumpHeld) {
         engine::InputFeed::KeyUp(engine::KeyCode::Space);
         jumpHeld = false;
     }
+    if (HandlePopup()) return;
     const GameManager* game = GameManager::Ins();
     const PlayerController* player = game != nullptr ? game->Player.get() : nullptr;
     IslandManager* islands = IslandManager::Ins();
@@ -141,11 +201,27 @@ void Autopilot::Update() {
 
     const Island* next = standing + 1 < static_cast<int>(lands.size()) ? lands[standing + 1].get() : nullptr;
     const Island* here = lands[standing].get();
+    // A land not yet reached is reached at its checkpoint first, which stands beside its start.
+    if (const engine::Transform* checkpoint = PendingCheckpoint(here)) {
+        const engine::Vector3 at = checkpoint->position();
+        if (Flat(feet, at) < kCheckpointWalk && std::fabs(at.y - feet.y) < kCheckpointRise) {
+            Steer(feet, at);
+            return;
+        }
+    }
     const engine::Transform* goal =
         next != nullptr ? next->PlayerStartPosition() : (here != nullptr ? here->EndPoint() : nullptr);
     if (goal == nullptr) {
         Apply(Keys{});
         return;
+    }
+    // At the end of a world's last land, on through the gate into the next world.
+    if (next == nullptr && Flat(feet, goal->position()) < kGateWalk) {
+        for (const WorldGate* gate : here->gameObject()->GetComponentsInChildren<WorldGate>())
+            if (gate->type == PortalGateType::Next && gate->isActivated) {
+                Steer(feet, gate->transform()->position());
+                return;
+            }
     }
     engine::Vector3 target = goal->position() - engine::Vector3(0, kFeet, 0);
     if (--framesToReplan <= 0) {

@@ -61,11 +61,6 @@ KilnExtension::GUI::BaseGUI* Screen(const std::string& name) {
     return nullptr;
 }
 
-bool ScreenOpen(const std::string& name) {
-    KilnExtension::GUI::BaseGUI* screen = Screen(name);
-    return screen != nullptr && screen->gameObject()->activeInHierarchy();
-}
-
 PlayerController* ThePlayer() {
     GameManager* game = GameManager::Ins();
     return game != nullptr ? game->Player.get() : nullptr;
@@ -143,6 +138,25 @@ Result<bool> WaitUntil(const std::vector<std::string>& args) {
     return args[0] == "open" ? ScreenOpen(args[1]) : !ScreenOpen(args[1]);
 }
 
+Result<bool> RunCommand(const engine::InputScriptStep& step) {
+    const std::vector<std::string>& args = step.args;
+    if (step.text == "teleport") return Teleport(args);
+    if (step.text == "grant") return Grant(args);
+    if (step.text == "wait-until") return WaitUntil(args);
+    if (step.text == "print") {
+        PrintState(args);
+        return true;
+    }
+    return Result<bool>::Fail("no such command");
+}
+
+}  // namespace
+
+bool ScreenOpen(const std::string& name) {
+    KilnExtension::GUI::BaseGUI* screen = Screen(name);
+    return screen != nullptr && screen->gameObject()->activeInHierarchy();
+}
+
 // The centre of the element on screen: overlay canvases are laid out in screen pixels; camera
 // and world canvases go through their camera.
 bool LocateElement(const std::string& path, engine::Vector2& at) {
@@ -171,20 +185,6 @@ bool LocateElement(const std::string& path, engine::Vector2& at) {
     at = engine::Vector2(centre.x, centre.y);
     return true;
 }
-
-Result<bool> RunCommand(const engine::InputScriptStep& step) {
-    const std::vector<std::string>& args = step.args;
-    if (step.text == "teleport") return Teleport(args);
-    if (step.text == "grant") return Grant(args);
-    if (step.text == "wait-until") return WaitUntil(args);
-    if (step.text == "print") {
-        PrintState(args);
-        return true;
-    }
-    return Result<bool>::Fail("no such command");
-}
-
-}  // namespace
 
 engine::InputScriptCommands GameScriptCommands() {
     engine::InputScriptCommands commands;

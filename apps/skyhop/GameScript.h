@@ -7,6 +7,7 @@
 
 #include "engine/core/Result.h"
 #include "engine/input/InputScript.h"
+#include "engine/math/Vector2.h"
 
 namespace skyhop {
 
@@ -20,6 +21,12 @@ namespace skyhop {
 //       the screen is not open; the lines after it wait
 // Land and booster IDs are checked against the content before the run starts.
 engine::InputScriptCommands GameScriptCommands();
+
+// The screen the GUI controller made under `name` is open.
+bool ScreenOpen(const std::string& name);
+// The centre on screen of the UI element at a scene path, or at "SCREEN/child/path" inside a
+// screen the GUI controller made; false when it is missing or hidden. Taps aim here.
+bool LocateElement(const std::string& path, engine::Vector2& at);
 
 // Reads and checks the script; the types must be registered and the resources root set.
 engine::Result<std::unique_ptr<engine::InputScriptRunner>> LoadGameScript(const std::string& path);

@@ -90,6 +90,18 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return false;
             }
             options.screenshot = text;
+        } else if (arg == "--window") {
+            if (!value(text)) return false;
+            const std::size_t x = text.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseInteger(text.substr(0, x), 64, 8192, w) ||
+                !ParseInteger(text.substr(x + 1), 64, 8192, h)) {
+                error = "--window takes WIDTHxHEIGHT in pixels, each from 64 to 8192, not \"" +
+                        std::string(text) + "\"";
+                return false;
+            }
+            options.windowWidth = static_cast<int>(w);
+            options.windowHeight = static_cast<int>(h);
         } else if (arg == "--color" || arg.substr(0, 8) == "--color=") {
             if (arg == "--color") {
                 if (!value(text)) return false;
@@ -143,7 +155,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 std::string UsageLine() {
     return "usage: skyhop [--headless] [--autopilot] [--seconds S | --frames N] [--fps F] [--save-dir DIR] "
-           "[--content DIR] [--seed N] [--screenshot FILE] [--color WHEN] [--script FILE] [--help]";
+           "[--content DIR] [--seed N] [--screenshot FILE] [--window WxH] [--color WHEN] [--script FILE] "
+           "[--help]";
 }
 
 std::string HelpText() {
@@ -151,7 +164,8 @@ std::string HelpText() {
            "\n"
            "\n"
            "  --headless       run without a window (also the fallback without a display)\n"
-           "  --autopilot      the player climbs by itself, toward the next land\n"
+           "  --autopilot      the player climbs by itself, through each land's checkpoint\n"
+           "                   (its popups closed with a tap) and on to the next land\n"
            "  --seconds S      simulate S seconds of frames, then quit cleanly\n"
            "  --frames N       simulate N frames, then quit cleanly\n"
            "                   (without either, run in real time until interrupted)\n"
@@ -163,6 +177,8 @@ std::string HelpText() {
            "  --seed N         seed of the random source, for repeatable runs\n"
            "  --screenshot F   with a window and --frames/--seconds, save the last frame as a PNG\n"
            "                   (a BMP for a .bmp name); the run fails when it is not written\n"
+           "  --window WxH     size of the window's drawing area in pixels (default 1280x720),\n"
+           "                   e.g. 1560x720 for a phone held sideways\n"
            "  --color WHEN     colour of the log on a terminal: auto (default), always or never;\n"
            "                   NO_COLOR set also turns it off\n"
            "  --script FILE    play an input script (timed key, pointer and tap lines and debug\n"

@@ -17,6 +17,8 @@ struct Options {
     std::string saveDir;     // empty: the platform's data folder
     std::string contentDir;  // empty: DefaultContentDir
     std::string screenshot;  // windowed counted runs: the last frame is written here (PNG)
+    int windowWidth = 0;     // [px] of the window's drawing area, 64..8192; 0: the default size
+    int windowHeight = 0;    // [px], 64..8192; 0 with windowWidth 0
     engine::ColorMode color = engine::ColorMode::Auto;  // the log's colour markup on the console
     std::string script;                                 // an input script to play; the run ends with it
     bool hasSeed = false;

@@ -95,7 +95,12 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         window = std::make_unique<engine::Window>();
         std::string windowError;
-        if (!window->Open(engine::WindowSettings{}, windowError)) {
+        engine::WindowSettings windowSettings;
+        if (options.windowWidth > 0) {
+            windowSettings.width = options.windowWidth;
+            windowSettings.height = options.windowHeight;
+        }
+        if (!window->Open(windowSettings, windowError)) {
             window.reset();
             if (!options.screenshot.empty()) {
                 engine::Debug::LogError("No window (" + windowError + "): the screenshot cannot be taken");

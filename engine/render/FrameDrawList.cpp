@@ -11,6 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 
@@ -22,6 +23,20 @@ Color SurfaceColor(const Material* material) {
 }
 
 void CollectGraphics(const Canvas* sorting, const Transform* node, std::vector<UiDrawItem>& out);
+
+// The part of the sprite's region that lands in `shown`: all of it, or the share a horizontal or
+// vertical fill leaves, taken from the same side, so the picture is cut rather than squeezed.
+Rect PictureRegion(const Image& image, const Sprite& sprite, const Rect& shown) {
+    Rect region = sprite.rect();
+    const Rect whole = image.drawingRect();
+    if (image.type() != Image::Type::Filled || !(whole.width > 0) || !(whole.height > 0)) return region;
+    const float u0 = (shown.xMin() - whole.xMin()) / whole.width,
+                u1 = (shown.xMax() - whole.xMin()) / whole.width;
+    const float v0 = (shown.yMin() - whole.yMin()) / whole.height,
+                v1 = (shown.yMax() - whole.yMin()) / whole.height;
+    return Rect(region.x + region.width * u0, region.y + region.height * v0, region.width * (u1 - u0),
+                region.height * (v1 - v0));
+}
 
 void AddGraphic(const Graphic& g, std::vector<UiDrawItem>& out) {
     const RectTransform* rt = g.rectTransform();
@@ -41,6 +56,11 @@ void AddGraphic(const Graphic& g, std::vector<UiDrawItem>& out) {
                             image->fillMethod() != Image::FillMethod::Vertical;
         area = filled ? image->filledRect() : image->drawingRect();
         if (filled && image->fillAmount() <= 0) return;
+        if (const std::shared_ptr<Sprite>& sprite = image->overrideSprite();
+            sprite && !sprite->texture().empty()) {
+            item.texture = sprite->texture();
+            item.region = PictureRegion(*image, *sprite, area);
+        }
         if (radial) {
             item.kind = UiDrawKind::RadialFill;
             item.fillMethod = image->fillMethod();
@@ -189,6 +209,28 @@ LightingDrawInfo FrameDrawList::CollectLighting() {
     return info;
 }
 
+SkyDrawInfo FrameDrawList::CollectSky(const Color& fallback) {
+    SkyDrawInfo info;
+    info.zenith = info.ground = RenderSettings::SkyColor(fallback);
+    const std::shared_ptr<Material> sky = RenderSettings::skybox();
+    if (!sky) return info;
+    // A procedural sky fades to its ground colour at the horizon.
+    if (sky->HasProperty("_SkyTint") && sky->HasProperty("_GroundColor"))
+        info.ground = sky->GetColor("_GroundColor");
+    if (sky->HasProperty("_BlendCubemaps")) {
+        const char* slots[2] = {"_Tex", "_Tex2"};
+        for (int i = 0; i < 2; ++i) {
+            info.textures[i] = sky->GetTexturePath(slots[i]);
+            if (info.textures[i].empty())
+                if (const std::shared_ptr<Texture> t = sky->GetTexture(slots[i]))
+                    info.textures[i] = t->path();
+        }
+        const float blend = sky->GetFloat("_BlendCubemaps");
+        info.blend = blend > 0 ? (blend < 1 ? blend : 1) : 0;  // NaN reads as the first sky
+    }
+    return info;
+}
+
 void FrameDrawList::CollectUi(std::vector<UiDrawItem>& out) {
     out.clear();
     std::vector<const Canvas*> sorting;
@@ -216,6 +258,8 @@ void FrameDrawList::Collect() {
         item.clearColor = cam.clearFlags() == CameraClearFlags::Skybox
                               ? RenderSettings::SkyColor(cam.backgroundColor())
                               : cam.backgroundColor();
+        item.sky =
+            cam.clearFlags() == CameraClearFlags::Skybox ? CollectSky(cam.backgroundColor()) : SkyDrawInfo{};
         CollectMeshes(cam, item.meshes);
         CollectSprites(cam, item.sprites);
     }

@@ -1,6 +1,6 @@
 // What a frame draws, gathered from the scene in draw order: per camera the visible meshes with
-// their colours and the sprites, the lighting and fog, then the UI as screen-space rectangles and texts. The
-// window's renderer only turns this into draw calls, so everything decided here is testable
+// their colours and the sprites, the lighting and fog, then the UI as screen-space pictures, rectangles and
+// texts. The window's renderer only turns this into draw calls, so everything decided here is testable
 // headless.
 #pragma once
 
@@ -38,6 +38,15 @@ struct SpriteDrawItem {
     int sortingOrder = 0;
 };
 
+// What a sky camera shows behind everything: a gradient from the ground colour at and below the
+// horizon to the zenith colour, under the sky material's pictures when it blends two of them.
+struct SkyDrawInfo {
+    Color zenith;             // straight up
+    Color ground;             // at and below the horizon
+    std::string textures[2];  // a blending sky's "_Tex" and "_Tex2" pictures ("" = none)
+    float blend = 0;          // the second picture's share over the first, 0..1
+};
+
 struct CameraDrawItem {
     const Camera* camera = nullptr;
     Matrix4x4 view;
@@ -45,6 +54,7 @@ struct CameraDrawItem {
     Rect pixelRect;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color clearColor;                     // the sky colour or the background colour, by the clear flags
+    SkyDrawInfo sky;                      // Skybox cameras only
     std::vector<MeshDrawItem> meshes;     // opaque near to far, then transparent far to near
     std::vector<SpriteDrawItem> sprites;  // after the meshes: by sorting order, then far to near
 };
@@ -69,6 +79,12 @@ struct UiDrawItem {
     UiDrawKind kind = UiDrawKind::Rect;
     Vector2 corners[4];
     Color color;
+    // Rect and RadialFill: the image's picture, tinted by the colour. The texture file is relative
+    // to the resources folder ("" = a plain rectangle of the colour); the region is the part of
+    // it drawn between the corners [px, origin bottom-left], already cut by a horizontal or
+    // vertical fill.
+    std::string texture;
+    Rect region;
     // RadialFill: the visible share of a radial fill and how it grows.
     Image::FillMethod fillMethod = Image::FillMethod::Radial360;
     int fillOrigin = 0;
@@ -94,6 +110,8 @@ public:
     static void CollectSprites(const Camera& camera, std::vector<SpriteDrawItem>& out);
     static void CollectUi(std::vector<UiDrawItem>& out);
     static LightingDrawInfo CollectLighting();
+    // The scene's sky; a camera without a sky material shows `fallback` all over.
+    static SkyDrawInfo CollectSky(const Color& fallback);
 
 private:
     std::vector<const Camera*> sortedCameras;

@@ -175,9 +175,7 @@ void ParkourBot::StopOffMeshLink() {
 
 void ParkourBot::GetNewName() {
     ParkourBotManager* manager = ParkourBotManager::Ins();
-    const NameDatas* names = manager != nullptr ? manager->NameDatas.get() : nullptr;
-    std::string name =
-        names != nullptr ? KilnExtension::ListExtension::RandomElement(names->Names) : std::string();
+    std::string name = manager != nullptr ? manager->DrawBotName(this) : std::string();
     if (BotNameText* label = nameText.get()) label->SetText(name);
     profile->Name = std::move(name);
 }

@@ -6,6 +6,7 @@
 #include "engine/assets/Reflector.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "kiln/extensions/ListExtension.h"
 #include "kiln/pool/PoolObjects.h"
@@ -77,6 +78,27 @@ void ParkourBotManager::OnBotDisconnect(ParkourBot* bot) {
     std::erase_if(bots, [bot](const engine::Ref<ParkourBot>& ref) { return !ref || ref.get() == bot; });
     OnConnectNotify(bot->Profile().Name, false);
     createDelayer.ResetNextTime();
+}
+
+std::string ParkourBotManager::DrawBotName(const ParkourBot* asking) const {
+    const NPBot::NameDatas* list = NameDatas.get();
+    if (list == nullptr || list->Names.empty()) return std::string();
+    auto taken = [&](const std::string& name) {
+        return std::any_of(bots.begin(), bots.end(), [&](const engine::Ref<ParkourBot>& ref) {
+            const ParkourBot* bot = ref.get();
+            return bot != nullptr && bot != asking && bot->Profile().Name == name;
+        });
+    };
+    std::vector<const std::string*> free;
+    for (const std::string& name : list->Names)
+        if (!taken(name)) free.push_back(&name);
+    if (!free.empty())
+        return *free[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
+    const std::string& base = KilnExtension::ListExtension::RandomElement(list->Names);
+    for (int suffix = 2;; ++suffix) {
+        std::string name = base + " " + std::to_string(suffix);
+        if (!taken(name)) return name;
+    }
 }
 
 void ParkourBotManager::UpdateConfigs() {

@@ -57,6 +57,10 @@ public:
     BotStartConfig GetRandomStartConfig();
     void OnBotDisconnect(ParkourBot* bot);
     void UpdateConfigs();
+    // A name for `asking` that no other bot in the race carries: uniformly drawn from the free
+    // names of the list; when every name is taken, a random one with the lowest free suffix
+    // ("Dune 2"). Two bots of one name would make the ranking and its announcements ambiguous.
+    std::string DrawBotName(const ParkourBot* asking) const;
     // Every bot back to the pool, without announcements.
     void ClearBots();
     void Initialize(std::shared_ptr<ProfileData> playerProfile);

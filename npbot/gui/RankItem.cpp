@@ -16,7 +16,8 @@ void RankItem::SetData(std::shared_ptr<ProfileData> data, int index) {
     KilnExtension::GUI::ItemView<ProfileData>::SetData(data, index);
     if (!data) return;
     if (engine::Text* t = orderText.get()) t->SetText(std::to_string(index + 1));
-    if (engine::Text* t = nameText.get()) t->SetText(UpperCase ? ToUpperCase(data->Name) : data->Name);
+    const std::string& name = data->IsPlayer && data->Name.empty() ? playerName : data->Name;
+    if (engine::Text* t = nameText.get()) t->SetText(UpperCase ? ToUpperCase(name) : name);
     if (engine::Text* t = stageText.get()) t->SetText(std::to_string(data->Stage() + 1));
     const bool top = index >= 0 && index < static_cast<int>(topSprites.size());
     if (engine::Image* image = topImage.get()) {
@@ -38,6 +39,7 @@ void RankItem::Reflect(engine::Reflector& r) {
     r.Field("botBgSprite", botBgSprite);
     r.Field("topSprites", topSprites);
     r.Field("UpperCase", UpperCase);
+    r.Field("playerName", playerName);
 }
 
 }  // namespace NPBot

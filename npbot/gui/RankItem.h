@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -28,6 +29,9 @@ public:
     std::shared_ptr<engine::Sprite> botBgSprite;
     std::vector<std::shared_ptr<engine::Sprite>> topSprites;  // pictures for the first places
     bool UpperCase = false;
+    // Shown on the player's row, whose profile carries no name, so the row reads as the player's
+    // and not as an empty one.
+    std::string playerName = "You";
 
     void SetData(std::shared_ptr<ProfileData> data, int index) override;
 

@@ -1,5 +1,6 @@
 #include "npbot/gui/RankUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/Reflector.h"
@@ -50,24 +51,42 @@ void RankUI::PushNotification(const std::string& name, bool connect) {
     const std::shared_ptr<engine::Template> original = connectText.shared();
     if (!original) return;
     engine::Transform* parent = connectParent ? connectParent.get() : transform();
+    // As many lines as the parent's rectangle holds (any number up to the cap without one), so
+    // a burst of announcements cannot run over what lies below.
+    int slots = kMaxLines;
+    if (auto* area = dynamic_cast<engine::RectTransform*>(parent); area != nullptr && lineSpacing > 0) {
+        const float height = area->rect().height;
+        if (height > 0) slots = std::clamp(static_cast<int>(height / lineSpacing), 1, kMaxLines);
+    }
     // The lowest free slot, so lines stay together as older ones fade away.
-    bool taken[kMaxLines] = {};
+    ConnectText* inSlot[kMaxLines] = {};
     for (int i = 0; i < parent->childCount(); ++i) {
         engine::Transform* child = parent->GetChild(i);
-        if (!child->gameObject()->activeSelf() || child->GetComponent<ConnectText>() == nullptr) continue;
+        ConnectText* line = child->GetComponent<ConnectText>();
+        if (!child->gameObject()->activeSelf() || line == nullptr) continue;
         const int slot = static_cast<int>(std::lround(-LineY(child) / lineSpacing));
-        if (slot >= 0 && slot < kMaxLines) taken[slot] = true;
+        if (slot >= 0 && slot < kMaxLines) inSlot[slot] = line;
     }
     int slot = 0;
-    while (slot < kMaxLines - 1 && taken[slot]) ++slot;
+    while (slot < slots && inSlot[slot] != nullptr) ++slot;
+    if (slot == slots) {
+        // Full: the top line (the oldest of a burst) goes, the others move up one slot.
+        inSlot[0]->Recycle();
+        for (int i = 1; i < slots; ++i) PlaceLine(inSlot[i]->transform(), i - 1);
+        slot = slots - 1;
+    }
     ConnectText* line = KilnExtension::PoolObjects::Ins()->Spawn<ConnectText>(original, parent);
     if (line == nullptr) return;
+    PlaceLine(line->transform(), slot);
+    line->Show(name, connect);
+}
+
+void RankUI::PlaceLine(engine::Transform* line, int slot) const {
     const float y = -lineSpacing * static_cast<float>(slot);
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(line->transform()))
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(line))
         rect->SetAnchoredPosition(engine::Vector2(rect->anchoredPosition().x, y));
     else
-        line->transform()->SetLocalPosition(engine::Vector3(0, y, 0));
-    line->Show(name, connect);
+        line->SetLocalPosition(engine::Vector3(0, y, 0));
 }
 
 void RankUI::Reflect(engine::Reflector& r) {

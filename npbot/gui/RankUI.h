@@ -17,7 +17,9 @@ namespace NPBot {
 
 class ListRankItem;
 
-// Lines stack downward from this object, newest at the top, each `lineSpacing` below the last.
+// Lines stack downward from the connect parent's top, each `lineSpacing` below the last, in the
+// lowest free slot; when the parent's rectangle is full the top line gives way and the others
+// move up.
 class RankUI : public engine::Behaviour {
 public:
     engine::Ref<ListRankItem> rankItems;
@@ -35,6 +37,8 @@ public:
     void Reflect(engine::Reflector& r) override;
 
 private:
+    void PlaceLine(engine::Transform* line, int slot) const;
+
     engine::ListenerId notifyListener = 0;
 };
 

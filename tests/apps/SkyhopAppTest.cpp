@@ -100,7 +100,8 @@ TEST_F(SkyhopAppTest, HeadlessRunLoadsTheGameAndCountsTheLoginDayOnce) {
 TEST_F(SkyhopAppTest, BadOptionsPrintTheUsageAndExitWithTwo) {
     for (const char* args : {"--frobnicate", "--frames", "--frames -3", "--fps 0", "--seconds 1 --frames 5",
                              "--seed banana", "--content /no/such/folder --frames 1", "--color sometimes",
-                             "--headless --frames 5 --screenshot shot.png", "--screenshot shot.png"}) {
+                             "--headless --frames 5 --screenshot shot.png", "--screenshot shot.png",
+                             "--window 1280", "--window 63x720", "--window 1280x8193", "--window 12x0x9"}) {
         RunResult result = RunSkyhop(args, scratch);
         EXPECT_EQ(result.exitCode, 2) << args;
         EXPECT_NE(result.err.find("usage: skyhop"), std::string::npos) << args << ": " << result.err;
@@ -110,6 +111,7 @@ TEST_F(SkyhopAppTest, BadOptionsPrintTheUsageAndExitWithTwo) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--save-dir"), std::string::npos);
     EXPECT_NE(help.out.find("--color"), std::string::npos);
+    EXPECT_NE(help.out.find("--window"), std::string::npos);
 }
 
 TEST_F(SkyhopAppTest, ColourMarkupIsKeptOffATerminalAndStrippedOrColouredOnRequest) {
@@ -183,6 +185,22 @@ TEST_F(SkyhopAppTest, TheShippedScriptsPlayTheCheckpointAndTheGateIntoTheSecondW
     EXPECT_NE(gate.out.find("[script] after the gate: "), std::string::npos);
     EXPECT_NE(gate.out.find("world=world_2 standing=land_5"), std::string::npos) << gate.out;
     EXPECT_EQ(Prefs()["standing_land_id"]["string"], "land_5");
+}
+
+// The autopilot on a fresh save walks through each land's checkpoint and closes its popup with a
+// tap, as a person would: the first two lands are reached and saved as such, and the climb goes on
+// past them.
+TEST_F(SkyhopAppTest, TheAutopilotReachesTheCheckpointsAndClosesTheirPopups) {
+    RunResult run = RunSkyhop(
+        "--headless --autopilot --seconds 300 --seed 3 --save-dir '" + saveDir.string() + "'", scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Autopilot taps CheckpointGUI/Panel/Next Button"), std::string::npos);
+    EXPECT_NE(run.out.find("unlock_land"), std::string::npos);
+    const auto prefs = Prefs();
+    EXPECT_EQ(prefs["FEATURE_UNLOCKED_land_1"]["int"], 1);
+    EXPECT_EQ(prefs["FEATURE_UNLOCKED_land_2"]["int"], 1);
+    const std::string standing = prefs["standing_land_id"]["string"];
+    EXPECT_TRUE(standing != "land_1" && !standing.empty()) << "ended on " << standing;
 }
 
 }  // namespace

@@ -2,17 +2,27 @@
 // clearing without announcements, and the ranking's order with its ties and its rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BotTestWorld.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RegisterUiTypes.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "kiln/pool/PoolObjects.h"
 #include "npbot/bot/NameDatas.h"
+#include "npbot/gui/ConnectText.h"
 #include "npbot/gui/RankItem.h"
+#include "npbot/gui/RankUI.h"
 
 namespace bottest {
 
@@ -124,6 +134,100 @@ TEST_F(BotManagerTest, ALeavingBotIsAnnouncedButClearingIsSilent) {
     EXPECT_TRUE(waiting->IsInPool());
 }
 
+// Names stay unique among the bots in the race: three names for five bots give the three names,
+// then suffixed ones; a name comes free again when its bot leaves.
+TEST_F(BotManagerTest, BotsInTheRaceNeverShareAName) {
+    botManager->minBotNum = 5;
+    botManager->maxBotNum = 5;
+    std::vector<std::string> names;
+    for (int seed = 1; seed <= 4; ++seed) {
+        botManager->ClearBots();
+        engine::Random::InitState(seed);
+        Frames(5);
+        ASSERT_EQ(Count(), 5);
+        names.clear();
+        for (const auto& bot : botManager->createdBots()) names.push_back(bot->Profile().Name);
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "seed " << seed;
+        for (const char* base : {"Ace", "Bolt", "Comet"})
+            EXPECT_NE(std::find(sorted.begin(), sorted.end(), base), sorted.end())
+                << base << ", seed " << seed;
+        EXPECT_EQ(std::count_if(
+                      sorted.begin(), sorted.end(),
+                      [](const std::string& n) { return n.size() > 2 && n.substr(n.size() - 2) == " 2"; }),
+                  2)
+            << "the two bots past the list carry the first free suffix";
+    }
+
+    // One bot leaves: the next to join draws from the one free name only.
+    botManager->ClearBots();
+    botManager->minBotNum = botManager->maxBotNum = 3;
+    Frames(3);
+    botManager->IsOn = false;
+    NPBot::ParkourBot* leaving = botManager->createdBots()[1].get();
+    const std::string freed = leaving->Profile().Name;
+    leaving->Disconnect();
+    Frames(static_cast<int>(0.6f / kFrame));
+    ASSERT_EQ(Count(), 2);
+    botManager->IsOn = true;
+    Frames(1);
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(botManager->createdBots()[2]->Profile().Name, freed);
+}
+
+// Connect lines stack in the lowest free slot of their parent's rectangle; when it is full the top
+// line gives way, the others move up one slot and the newest takes the last.
+TEST(RankUI, ConnectLinesStackWithinTheirAreaAndTheOldestGivesWay) {
+    RegisterTypes();
+    engine::RegisterUiTypes();
+    engine::Loop loop;
+    engine::GameObject::Create("Pool")->AddComponent<KilnExtension::PoolObjects>();
+    engine::GameObject* prototype = engine::GameObject::Create("Connect Text");
+    prototype->AddComponent<engine::RectTransform>();
+    prototype->AddComponent<engine::Text>();
+    prototype->AddComponent<NPBot::ConnectText>();
+    prototype->SetActive(false);
+    auto original = engine::Template::FromObject(prototype);
+
+    engine::GameObject* screen = engine::GameObject::Create("Rank");
+    screen->AddComponent<engine::RectTransform>();
+    auto* rank = screen->AddComponent<NPBot::RankUI>();
+    engine::GameObject* area = engine::GameObject::Create("Lines");
+    auto* lines = area->AddComponent<engine::RectTransform>();
+    lines->SetParent(screen->transform(), false);
+    lines->SetSizeDelta({300, 95});  // three slots of 30
+    rank->connectText = engine::AssetRef<engine::Template>(original);
+    rank->connectParent = engine::Ref<engine::Transform>(lines);
+    rank->lineSpacing = 30;
+
+    auto shown = [&] {
+        std::vector<std::string> bySlot(4);
+        for (int i = 0; i < lines->childCount(); ++i) {
+            engine::Transform* child = lines->GetChild(i);
+            if (!child->gameObject()->activeSelf()) continue;
+            const int slot = static_cast<int>(
+                std::lround(-dynamic_cast<engine::RectTransform*>(child)->anchoredPosition().y / 30));
+            EXPECT_TRUE(slot >= 0 && slot < 3) << slot;
+            if (slot >= 0 && slot < 4)
+                bySlot[static_cast<std::size_t>(slot)] = child->GetComponent<engine::Text>()->text();
+        }
+        return bySlot;
+    };
+    for (const char* name : {"Ace", "Bolt", "Comet"}) rank->PushNotification(name, true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Ace Connected", "Bolt Connected", "Comet Connected", ""}));
+    rank->PushNotification("Dune", false);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Bolt Connected", "Comet Connected", "Dune Disconnected", ""}));
+
+    // Lines that have faded free their slots for the next ones.
+    loop.Run(180);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"", "", "", ""}));
+    rank->PushNotification("Echo", true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Echo Connected", "", "", ""}));
+    loop.Reset();
+}
+
 // The ranking: higher stage first; at equal stage whoever got there first; at a full tie the
 // player, then bots in creation order.
 TEST(Ranking, OrdersByStageThenArrivalWithThePlayerFirstOnATie) {
@@ -203,6 +307,9 @@ TEST(Ranking, RowsShowPlaceStageAndTopPictures) {
     EXPECT_FALSE(top->activeSelf());
     EXPECT_TRUE(row.order->gameObject()->activeSelf());
     EXPECT_EQ(row.bg->sprite(), row.item->playerBgSprite);
+    EXPECT_EQ(row.name->text(), "YOU") << "the player's nameless profile reads as the player's row";
+    row.item->SetData(std::make_shared<NPBot::ProfileData>("", 7, false), 2);
+    EXPECT_EQ(row.name->text(), "") << "a bot without a name is not taken for the player";
 }
 
 }  // namespace bottest

@@ -127,6 +127,7 @@ void GlRenderer::DrawCamera(const CameraDrawItem& camera) {
         case CameraClearFlags::SolidColor:
             glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
             break;
         case CameraClearFlags::Depth:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -232,6 +233,62 @@ void GlRenderer::DrawCamera(const CameraDrawItem& camera) {
     glDisable(GL_CULL_FACE);
 }
 
+// The sky behind the scene, in the camera's viewport: the gradient by each row's elevation above
+// the horizon, then the blending sky's pictures stretched over the viewport, the second faded in
+// by the blend.
+void GlRenderer::DrawSky(const CameraDrawItem& camera) {
+    const SkyDrawInfo& sky = camera.sky;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glDepthMask(GL_FALSE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    constexpr int strips = 24;
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= strips; ++i) {
+        const float v = static_cast<float>(i) / strips;
+        float up = 0;
+        if (camera.camera) up = camera.camera->ViewportPointToRay({0.5f, v, 0}).direction().y;
+        // Most of the change sits just above the horizon, as in a real sky.
+        const float rise = 1 - Mathf::Clamp01(up);
+        SetColor(Color::Lerp(sky.ground, sky.zenith, 1 - rise * rise * rise));
+        glVertex2f(0, v);
+        glVertex2f(1, v);
+    }
+    glEnd();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < 2; ++i) {
+        const float alpha = i == 0 ? 1 : sky.blend;
+        if (sky.textures[i].empty() || alpha <= 0) continue;
+        const GlTexture& tex = TextureFor(sky.textures[i]);
+        if (!tex.id) continue;
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, tex.id);
+        glColor4f(1, 1, 1, alpha);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 1);
+        glVertex2f(0, 0);
+        glTexCoord2f(0, 0);
+        glVertex2f(0, 1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, 1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 0);
+        glEnd();
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
 const GlRenderer::GlTexture& GlRenderer::TextureFor(const std::string& path) {
     auto it = textures.find(path);
     if (it != textures.end()) return it->second;
@@ -317,6 +374,31 @@ void GlRenderer::DrawNavigationLines() {
     glLineWidth(1);
 }
 
+void GlRenderer::UiPicture::TexCoord(float u, float v) const {
+    if (textured) glTexCoord2f(u0 + du * u, v0 + dv * v);
+}
+
+GlRenderer::UiPicture GlRenderer::BindUiPicture(const UiDrawItem& item) {
+    UiPicture picture;
+    const GlTexture* tex = item.texture.empty() ? nullptr : &TextureFor(item.texture);
+    if (!tex || !tex->id) {
+        glDisable(GL_TEXTURE_2D);
+        return picture;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, tex->id);
+    picture.textured = true;
+    const Rect r = item.region.width > 0 && item.region.height > 0
+                       ? item.region
+                       : Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height));
+    // Regions count from the bottom; images are stored top row first.
+    picture.u0 = r.x / tex->width;
+    picture.du = r.width / tex->width;
+    picture.v0 = 1 - r.y / tex->height;
+    picture.dv = -r.height / tex->height;
+    return picture;
+}
+
 void GlRenderer::DrawUi() {
     const int w = Screen::width(), h = Screen::height();
     glDisable(GL_SCISSOR_TEST);
@@ -336,28 +418,38 @@ void GlRenderer::DrawUi() {
     for (const UiDrawItem& item : frame.ui) {
         SetColor(item.color);
         switch (item.kind) {
-            case UiDrawKind::Rect:
+            case UiDrawKind::Rect: {
+                const UiPicture picture = BindUiPicture(item);
+                static const float u[4] = {0, 0, 1, 1}, v[4] = {0, 1, 1, 0};
                 glBegin(GL_QUADS);
-                for (const Vector2& c : item.corners) glVertex2f(c.x, c.y);
+                for (int i = 0; i < 4; ++i) {
+                    picture.TexCoord(u[i], v[i]);
+                    glVertex2f(item.corners[i].x, item.corners[i].y);
+                }
                 glEnd();
                 break;
+            }
             case UiDrawKind::RadialFill: {
                 Vector2 center;
                 float start = 0, sweep = 0;
                 RadialGeometry(item, center, start, sweep);
                 const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / 2)));
+                const UiPicture picture = BindUiPicture(item);
                 const Vector2 c = Corner(item, center.x, center.y);
                 glBegin(GL_TRIANGLE_FAN);
+                picture.TexCoord(center.x, center.y);
                 glVertex2f(c.x, c.y);
                 for (int i = 0; i <= steps; ++i) {
                     const Vector2 uv = ToEdge(center, start + sweep * static_cast<float>(i) / steps);
                     const Vector2 p = Corner(item, uv.x, uv.y);
+                    picture.TexCoord(uv.x, uv.y);
                     glVertex2f(p.x, p.y);
                 }
                 glEnd();
                 break;
             }
             case UiDrawKind::Text: {
+                glDisable(GL_TEXTURE_2D);
                 // Texts are laid out upright in the box around their corners.
                 float x0 = item.corners[0].x, x1 = x0, y0 = item.corners[0].y, y1 = y0;
                 for (const Vector2& c : item.corners) {
@@ -367,12 +459,15 @@ void GlRenderer::DrawUi() {
                     y1 = std::max(y1, c.y);
                 }
                 if (!text) text = std::make_unique<TextRenderer>();
+                // The text renderer binds its own glyph textures.
                 text->Draw(item.text, Rect(x0, y0, x1 - x0, y1 - y0), item.fontPixels, item.alignment,
                            item.color);
                 break;
             }
         }
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     if (text) text->EndFrame();
 }

@@ -1,6 +1,6 @@
 // The window's renderer on OpenGL 2.1 (fixed function): meshes in their material colours with one
-// directional light, ambient light and fog, the sky colour as the clear colour, then the UI as
-// solid rectangles, radial fills and TrueType text.
+// directional light, ambient light and fog over the sky's gradient and pictures, then the UI as
+// pictures tinted by their colours, solid rectangles, radial fills and TrueType text.
 #pragma once
 
 #include <map>
@@ -33,6 +33,7 @@ public:
 
 private:
     void DrawCamera(const CameraDrawItem& camera);
+    void DrawSky(const CameraDrawItem& camera);
     void DrawSprites(const CameraDrawItem& camera);
     struct GlTexture {
         unsigned id = 0;  // 0: could not be loaded (drawn white)
@@ -40,6 +41,15 @@ private:
         int height = 1;
     };
     const GlTexture& TextureFor(const std::string& path);
+    // Texture coordinates of a UI picture: a point (u, v) of the item's rectangle, 0..1 from its
+    // bottom-left corner, maps into the item's region of its texture.
+    struct UiPicture {
+        bool textured = false;
+        float u0 = 0, du = 1, v0 = 0, dv = 1;
+        void TexCoord(float u, float v) const;
+    };
+    // Binds the item's texture (or unbinds for a plain colour, also when the picture is missing).
+    UiPicture BindUiPicture(const UiDrawItem& item);
     void DrawUi();
     void DrawNavigationLines();
     void Capture();

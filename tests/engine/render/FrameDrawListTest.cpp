@@ -2,6 +2,9 @@
 // material colours, the sky clear colour, and the UI as screen rectangles in canvas order.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Screen.h"
@@ -178,6 +181,94 @@ TEST_F(FrameDrawListTest, UiRectanglesInCanvasOrderOnScreen) {
     loop.Run(3);
     EXPECT_EQ(renderer->framesRendered(), 3);
     RenderSystem::SetRenderer(nullptr);
+}
+
+TEST_F(FrameDrawListTest, UiImagesCarryTheirPictureCutByTheirFill) {
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    auto image = [&](const char* name, std::shared_ptr<Sprite> sprite) {
+        auto* img = MakeRect(name, root->transform(), {0, 0}, {100, 40})->gameObject()->AddComponent<Image>();
+        img->SetSprite(std::move(sprite));
+        img->SetColor(Color(1, 0.5f, 0, 1));
+        return img;
+    };
+    const Rect atlasPart(20, 10, 80, 40);
+    image("Icon", Sprite::Create("Sprites/Atlas", atlasPart));
+    Image* bar = image("Bar", Sprite::Create("Sprites/Atlas", atlasPart));
+    bar->SetType(Image::Type::Filled);
+    bar->SetFillMethod(Image::FillMethod::Horizontal);
+    bar->SetFillOrigin(static_cast<int>(Image::OriginHorizontal::Right));
+    bar->SetFillAmount(0.25f);
+    Image* clock = image("Clock", Sprite::Create("Sprites/Atlas", atlasPart));
+    clock->SetType(Image::Type::Filled);
+    clock->SetFillAmount(0.5f);
+    Image* swapped = image("Swapped", Sprite::Create("Sprites/Off", atlasPart));
+    swapped->SetOverrideSprite(Sprite::Create("Sprites/On", Rect(0, 0, 16, 16)));
+    image("Untextured", Sprite::Create("", atlasPart));
+    image("Plain", nullptr);
+    Canvas::ForceUpdateCanvases();
+
+    std::vector<UiDrawItem> ui;
+    FrameDrawList::CollectUi(ui);
+    ASSERT_EQ(ui.size(), 6u);
+    EXPECT_EQ(ui[0].texture, "Sprites/Atlas");
+    EXPECT_EQ(ui[0].region, atlasPart);
+    EXPECT_EQ(ui[0].color, Color(1, 0.5f, 0, 1)) << "the picture is tinted by the image colour";
+    // A right-origin quarter fill shows the right quarter of the picture, not all of it squeezed.
+    EXPECT_EQ(ui[1].corners[0], Vector2(425, 280));
+    EXPECT_EQ(ui[1].region, Rect(80, 10, 20, 40));
+    EXPECT_EQ(ui[2].kind, UiDrawKind::RadialFill);
+    EXPECT_EQ(ui[2].region, atlasPart) << "a radial fill cuts by angle in the renderer";
+    EXPECT_EQ(ui[3].texture, "Sprites/On") << "the override sprite is the one shown";
+    EXPECT_TRUE(ui[4].texture.empty()) << "a sprite without a texture file is a plain rectangle";
+    EXPECT_TRUE(ui[5].texture.empty());
+    EXPECT_EQ(ui[5].kind, UiDrawKind::Rect);
+}
+
+// The sky a camera shows: the procedural sky's gradient colours, and a blending sky's two pictures
+// with the blend value as the material holds it, clamped to 0..1.
+TEST_F(FrameDrawListTest, SkyCamerasShowTheGradientAndTheBlendOfTwoPictures) {
+    camera->SetBackgroundColor(Color::gray());
+    FrameDrawList list;
+    list.Collect();
+    EXPECT_EQ(list.cameras[0].sky.zenith, Color::gray()) << "no sky material: the background colour";
+    EXPECT_EQ(list.cameras[0].sky.ground, Color::gray());
+
+    auto procedural = std::make_shared<Material>("Skybox/Procedural");
+    procedural->SetColor("_SkyTint", Color::blue());
+    procedural->SetColor("_GroundColor", Color::white());
+    RenderSettings::SetSkybox(procedural);
+    const SkyDrawInfo gradient = FrameDrawList::CollectSky(Color::gray());
+    EXPECT_EQ(gradient.zenith, Color::blue());
+    EXPECT_EQ(gradient.ground, Color::white());
+    EXPECT_TRUE(gradient.textures[0].empty());
+
+    Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+    const char* dayPath = "Sprites/Skins/Skin Classic Preview";
+    const char* duskPath = "Sprites/Skins/Skin Ninja Preview";
+    auto blended = std::make_shared<Material>("Skybox/Blended");
+    blended->SetColor("_Tint", Color::cyan());
+    blended->SetTexture("_Tex", Resources::Load<Texture2D>(dayPath));
+    blended->SetTexture("_Tex2", Resources::Load<Texture2D>(duskPath));
+    RenderSettings::SetSkybox(blended);
+    const struct {
+        float value, shown;
+    } blends[] = {{0.4f, 0.4f}, {0, 0}, {1, 1}, {1.5f, 1}, {-0.2f, 0}, {std::nanf(""), 0}};
+    for (const auto& b : blends) {
+        blended->SetFloat("_BlendCubemaps", b.value);
+        list.Collect();
+        const SkyDrawInfo& sky = list.cameras[0].sky;
+        EXPECT_FLOAT_EQ(sky.blend, b.shown) << b.value;
+        EXPECT_EQ(sky.textures[0], dayPath);
+        EXPECT_EQ(sky.textures[1], duskPath);
+        EXPECT_EQ(sky.zenith, Color::cyan());
+    }
+
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    list.Collect();
+    EXPECT_TRUE(list.cameras[0].sky.textures[0].empty()) << "a solid-colour camera shows no sky";
+    Resources::ClearCache();
 }
 
 }  // namespace

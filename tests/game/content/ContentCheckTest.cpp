@@ -96,7 +96,8 @@ protected:
 
 TEST_F(ContentCheck, EveryCatalogueAndTemplateLoadsWithItsReferences) {
     int files = 0;
-    for (const char* folder : {"Datas", "Islands", "Surfaces", "GUI", "Scenes", "Sprites", "Materials/Skies", "Materials/Lands"}) {
+    for (const char* folder :
+         {"Datas", "Islands", "Surfaces", "GUI", "Scenes", "Sprites", "Materials/Skies", "Materials/Lands"}) {
         const engine::Result<int> checked = engine::Resources::ValidateAll(folder);
         EXPECT_TRUE(checked) << checked.error() << ::testing::PrintToString(checked.warnings());
         files += checked.value_or(0);
@@ -531,3 +532,81 @@ TEST_F(ContentCheck, EveryScreenFitsDesktopAndPhoneScreens) {
     engine::Screen::SetResolution(before.width, before.height, false);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
+
+namespace {
+
+// The game screen's heads-up parts together, as a player sees them: the ranking with its connect
+// lines, the booster buttons, the land banner and buttons of the home screen and the touch
+// buttons. None covers another on a desktop window, a 4:3 one and phones held sideways (the game
+// plays in landscape); the rows' texts stay readable.
+TEST_F(ContentCheck, TheGameScreenRankingClearsTheBannerTheBoostersAndTheButtons) {
+    struct Part {
+        const char* templatePath;
+        std::vector<const char*> children;
+    };
+    const Part ranking{"Prefabs/Bots/Rank UI", {"Rank Panel", "Rank Panel/Connect Lines"}};
+    const Part others[] = {
+        {"GUI/HomeGUI",
+         {"Top Bar", "Buttons/Setting Button", "Buttons/Skin Shop Button", "Buttons/Map Button"}},
+        {"Prefabs/BoosterButtons", {"Double Jump", "Jetpack"}},
+        {"Prefabs/GameInput", {"Walk Buttons/Jump", "Fly Buttons/Up", "Fly Buttons/Down"}},
+    };
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1280, 720}, {1024, 768}, {1560, 720}, {2340, 1080}};
+    const Size before{engine::Screen::width(), engine::Screen::height()};
+    std::vector<std::string> faults;
+    for (const Size& size : sizes) {
+        engine::Screen::SetResolution(size.width, size.height, false);
+        const std::string at = " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+        const engine::Rect screen{-1, -1, size.width + 2.0f, size.height + 2.0f};
+        std::vector<engine::GameObject*> roots;
+        struct Placed {
+            std::string name;
+            engine::Rect rect;
+        };
+        auto place = [&](const Part& part, std::vector<Placed>& out) {
+            engine::GameObject* root =
+                engine::Instantiate(engine::Resources::LoadTemplate(part.templatePath));
+            ASSERT_NE(root, nullptr) << part.templatePath;
+            roots.push_back(root);
+            engine::Canvas::ForceUpdateCanvases();
+            for (const char* child : part.children) {
+                engine::Transform* t = root->transform()->Find(child);
+                ASSERT_NE(t, nullptr) << part.templatePath << ": " << child;
+                out.push_back({std::string(part.templatePath) + ": " + child,
+                               ScreenRectOf(t->gameObject()->GetComponent<engine::RectTransform>())});
+            }
+        };
+        std::vector<Placed> rank, rest;
+        place(ranking, rank);
+        for (const Part& part : others) place(part, rest);
+        for (const Placed& r : rank) {
+            if (!screen.Contains(r.rect.min()) || !screen.Contains(r.rect.max()))
+                faults.push_back(r.name + at + ": off the screen " + RectText(r.rect));
+            for (const Placed& o : rest)
+                if (r.rect.Overlaps(o.rect)) faults.push_back(r.name + " covers " + o.name + at);
+        }
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            for (std::size_t j = i + 1; j < rest.size(); ++j)
+                if (rest[i].rect.Overlaps(rest[j].rect) &&
+                    rest[i].name.substr(0, 8) != rest[j].name.substr(0, 8))
+                    faults.push_back(rest[i].name + " covers " + rest[j].name + at);
+        // Rows: the item template under the ranking's scale.
+        const float scale = roots[0]->GetComponent<engine::Canvas>()->scaleFactor();
+        engine::GameObject* row =
+            engine::Instantiate(engine::Resources::LoadTemplate("Prefabs/Bots/Rank Item"));
+        ASSERT_NE(row, nullptr);
+        for (auto* text : row->GetComponentsInChildren<engine::Text>(true))
+            if (text->fontSize() * scale < 14)
+                faults.push_back("Prefabs/Bots/Rank Item: " + text->gameObject()->name() + at +
+                                 ": smaller than 14 px");
+        engine::Object::DestroyImmediate(row);
+        for (engine::GameObject* root : roots) engine::Object::DestroyImmediate(root);
+    }
+    engine::Screen::SetResolution(before.width, before.height, false);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+}  // namespace
