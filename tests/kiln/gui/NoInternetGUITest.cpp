@@ -99,10 +99,10 @@ TEST_F(NoInternetGUITest, ProbesStartAfterFiveAndAHalfSecondsAndFollowAboutOnceP
     engine::Time::SetTimeScale(1);
 
     StepGameTime(5);
-    // One per timeDelay at most; fewer when an answer is slow (game time runs ahead of the wall
-    // clock here), but they keep coming.
+    // One per timeDelay at most, plus the one that was waiting out the pause; fewer when an answer
+    // is slow (game time runs ahead of the wall clock here), but they keep coming.
     EXPECT_GE(server.RequestCount(), 3u);
-    EXPECT_LE(server.RequestCount(), 5u);
+    EXPECT_LE(server.RequestCount(), 6u);
     EXPECT_FALSE(PopupShown(watcher));
 }
 
