@@ -130,7 +130,9 @@ TEST_F(PrefsFaultTest, ASaveThatCannotReachTheDiskIsReported) {
     FileFaults::Disarm();
     EXPECT_FALSE(full.ok());
     EXPECT_NE(full.error().find(Path("prefs.journal")), std::string::npos) << full.error();
-    PlayerPrefs::Save();
+    // The retry, made durable at once: the storage thread's flush may have met the full disk too
+    // (it runs on its own time), and only a flush after the disk came back clears that.
+    PlayerPrefs::OnApplicationPause(true);
     EXPECT_TRUE(PlayerPrefs::saveStatus().ok()) << "the retry reached the disk";
     PlayerPrefs::Close();
     EXPECT_FALSE(PlayerPrefs::saveStatus().ok()) << "a closed store keeps nothing";
