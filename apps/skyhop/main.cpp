@@ -20,6 +20,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Loop.h"
 #include "engine/core/ManualClock.h"
+#include "engine/core/OutsideWork.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -118,7 +119,8 @@ int main(int argc, char** argv) {
     // Play in a window follows the wall clock; a counted run (--frames/--seconds) is simulated,
     // in a window too, so that what it draws (a screenshot) is the same on every machine.
     std::unique_ptr<engine::IClock> clock;
-    if (windowed && options.frames < 0)
+    const bool wallClock = windowed && options.frames < 0;
+    if (wallClock)
         clock = std::make_unique<engine::WallClock>();
     else
         clock = std::make_unique<engine::ManualClock>(1.0 / options.fps);
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
         // A script without a frame count ends with its last line, or after half an hour of frames.
         if (options.frames < 0) options.frames = static_cast<long long>(options.fps * 1800);
     }
+    // A counted run is simulated: web requests answer at simulated moments, not when the wire does.
+    engine::OutsideWork::SetSimulated(!wallClock && options.frames >= 0);
     engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
         engine::Debug::LogError("The save folder " + saveDir +

@@ -14,6 +14,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Loop.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/OutsideWork.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ namespace {
 struct Transfer {
     std::uint64_t id = 0;
     std::uint64_t epoch = 0;
+    std::uint64_t workId = 0;  // OutsideWork's id, so a simulated run waits for this transfer
     std::string url;
     std::string method;
     std::string body;
@@ -250,7 +252,7 @@ private:
         return true;
     }
 
-    static void Post(std::uint64_t id, std::uint64_t epoch, WebRequest::Delivery d);
+    static void Post(const Transfer& t, WebRequest::Delivery d, bool timedOut = false);
 
     void Run() {
         std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
@@ -268,13 +270,13 @@ private:
                 if (IsFileUrl(t->url) && t->method != "GET") {
                     WebRequest::Delivery d;
                     d.error = "Malformed or unsupported address (file:// addresses can only be read)";
-                    Post(t->id, t->epoch, std::move(d));
+                    Post(*t, std::move(d));
                     continue;
                 }
                 if (!Configure(*t)) {
                     WebRequest::Delivery d;
                     d.error = "Network error (could not create a transfer)";
-                    Post(t->id, t->epoch, std::move(d));
+                    Post(*t, std::move(d));
                     continue;
                 }
                 curl_multi_add_handle(multi, t->easy);
@@ -297,7 +299,7 @@ private:
                 CURLcode code = msg->data.result;
                 curl_multi_remove_handle(multi, msg->easy_handle);
                 if (!t) continue;
-                Post(t->id, t->epoch, Outcome(*t, code));
+                Post(*t, Outcome(*t, code), code == CURLE_OPERATION_TIMEDOUT);
                 running.erase(t->id);
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
@@ -352,9 +354,11 @@ struct WebRequestAccess {
     }
 };
 
-void Worker::Post(std::uint64_t id, std::uint64_t epoch, WebRequest::Delivery d) {
+void Worker::Post(const Transfer& t, WebRequest::Delivery d, bool timedOut) {
     auto shared = std::make_shared<WebRequest::Delivery>(std::move(d));
-    MainThread::Post([id, epoch, shared] { WebRequestAccess::Deliver(id, epoch, *shared); });
+    const std::uint64_t id = t.id, epoch = t.epoch;
+    OutsideWork::Finish(
+        t.workId, [id, epoch, shared] { WebRequestAccess::Deliver(id, epoch, *shared); }, timedOut);
 }
 
 WebRequest::WebRequest(std::string url, std::string method)
@@ -432,6 +436,8 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest(Callback on
     auto t = std::make_unique<Transfer>();
     t->id = id;
     t->epoch = reg.epoch.load();
+    workId = OutsideWork::Begin(timeoutSeconds);
+    t->workId = workId;
     t->url = address;
     t->method = verb;
     t->body = requestBody;
@@ -450,6 +456,7 @@ void WebRequest::Abort() {
     std::shared_ptr<WebRequest> self = std::move(it->second);
     reg.pending.erase(it);
     TheWorker().Abort(id);
+    OutsideWork::Drop(workId);
     Delivery d;
     d.result = Result::ConnectionError;
     d.error = "Request aborted";
@@ -493,7 +500,10 @@ void WebRequest::Shutdown() {
     TheWorker().Stop();
     auto pending = std::move(reg.pending);
     reg.pending.clear();
-    for (auto& [id, req] : pending) req->Cancel();
+    for (auto& [id, req] : pending) {
+        OutsideWork::Drop(req->workId);
+        req->Cancel();
+    }
 }
 
 std::size_t WebRequest::InFlightCount() {

@@ -1,6 +1,8 @@
 // HTTP(S) and file:// requests that run off the main thread and report back on it.
 // One worker thread drives every transfer through a libcurl multi handle; completions are posted
-// to MainThread and take effect when the frame loop drains the queue.
+// to MainThread and take effect when the frame loop drains the queue. In a simulated run they
+// arrive at a simulated moment instead (engine/core/OutsideWork.h): the frame after sending, or for
+// a timeout once the timeout has passed in simulated time.
 //
 //     auto req = WebRequest::Get("https://example.org/config.json");
 //     req->SetTimeout(10);
@@ -129,6 +131,7 @@ private:
     DownloadHandler download;
     std::vector<std::pair<std::string, std::string>> responseHeaders;
     std::uint64_t id = 0;
+    std::uint64_t workId = 0;  // its OutsideWork entry
     Callback callback;
     std::weak_ptr<WebRequestAsyncOperation> operation;  // the operation owns the request, not the reverse
 };
