@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace API::Ads {
@@ -98,7 +99,7 @@ std::map<std::string, RewardLedger::Payer>& Payers() {
 }
 
 std::string NewId() {
-    static std::mt19937_64 rng{std::random_device{}()};
+    static std::mt19937_64 rng{engine::Random::StreamSeed("reward ledger")};
     static unsigned counter = 0;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     char buf[64];

@@ -14,6 +14,7 @@
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
 #include "apps/skyhop/SkinLog.h"
+#include "apps/skyhop/StateHash.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/core/Application.h"
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     engine::Application::SetPersistentDataPath(saveDir);
     engine::Application::SetDataPath(contentDir);
     engine::Resources::SetRoot(contentDir);
-    if (options.hasSeed) engine::Random::InitState(options.seed);
+    if (options.hasSeed) engine::Random::SetRunSeed(options.seed);
 
     RegisterAllGameTypes();
     std::unique_ptr<engine::InputScriptRunner> script;
@@ -235,9 +236,17 @@ int main(int argc, char** argv) {
 #endif
     autopilot.reset();
     progressLog.Finish();
+    // Headless and counted runs end with the hash of the state progress depends on.
+    const bool printStateHash = !windowed || !wallClock;
+    skyhop::StateHash stateHash;
+    if (printStateHash) stateHash.CaptureGame();
     if (script && status == 0) status = skyhop::ScriptExitStatus(*script);
     loop.NotifyQuit();
     engine::Services::Reset();
     engine::PlayerPrefs::Close();
+    if (printStateHash) {
+        stateHash.CaptureStore(saveDir);
+        engine::Debug::Log(stateHash.Line());
+    }
     return status;
 }

@@ -180,6 +180,7 @@ void Loop::Reset() {
     SceneManager::sceneLoaded.Clear();
     SceneManager::sceneUnloaded.Clear();
     Application::ResetToDefaults();
+    Random::ClearRunSeed();
     Random::InitState(std::random_device{}());
     MainThread::Discard();
     OutsideWork::Discard();
