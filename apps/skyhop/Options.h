@@ -14,11 +14,14 @@ struct Options {
     bool autopilot = false;  // the player climbs by itself (Autopilot.h)
     long long frames = -1;   // frames to simulate, then quit; -1: run until stopped
     double fps = 60;         // frames per simulated second of the headless loop, > 0
+    bool fpsGiven = false;
     std::string saveDir;     // empty: the platform's data folder
     std::string contentDir;  // empty: DefaultContentDir
     std::string screenshot;  // windowed counted runs: the last frame is written here (PNG)
     engine::ColorMode color = engine::ColorMode::Auto;  // the log's colour markup on the console
     std::string script;                                 // an input script to play; the run ends with it
+    std::string record;                                 // write what the run is fed here (Replay.h)
+    std::string replay;                                 // play a recording back headless
     bool hasSeed = false;
     std::uint32_t seed = 0;
 };

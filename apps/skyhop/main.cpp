@@ -13,6 +13,7 @@
 #include "apps/skyhop/LocalProbe.h"
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
+#include "apps/skyhop/Replay.h"
 #include "apps/skyhop/SkinLog.h"
 #include "apps/skyhop/StateHash.h"
 #include "engine/assets/Resources.h"
@@ -25,6 +26,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/InputFeed.h"
 #include "engine/services/Services.h"
@@ -83,6 +85,12 @@ int main(int argc, char** argv) {
             "--save-dir");
         return 2;
     }
+    std::string replayTempDir;  // a replay's own save folder, removed at exit
+    if (!options.replay.empty() &&
+        !skyhop::PrepareReplaySaveDir(options.saveDir, saveDir, replayTempDir, error)) {
+        std::fprintf(stderr, "skyhop: --replay: %s\n", error.c_str());
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(saveDir, ec);
     if (ec) {
@@ -120,7 +128,7 @@ int main(int argc, char** argv) {
     // Play in a window follows the wall clock; a counted run (--frames/--seconds) is simulated,
     // in a window too, so that what it draws (a screenshot) is the same on every machine.
     std::unique_ptr<engine::IClock> clock;
-    const bool wallClock = windowed && options.frames < 0;
+    const bool wallClock = windowed && options.frames < 0 && options.record.empty();
     if (wallClock)
         clock = std::make_unique<engine::WallClock>();
     else
@@ -132,9 +140,14 @@ int main(int argc, char** argv) {
     if (options.hasSeed) engine::Random::SetRunSeed(options.seed);
 
     RegisterAllGameTypes();
+    std::unique_ptr<skyhop::SessionRecorder> recorder;
+    std::unique_ptr<engine::InputScriptRunner> replay;
+    if (int code = skyhop::StartRecordOrReplay(options, contentDir, saveDir, recorder, replay); code != 0)
+        return code;
     std::unique_ptr<engine::InputScriptRunner> script;
     if (!options.script.empty()) {
-        auto loaded = skyhop::LoadGameScript(options.script);
+        auto loaded = recorder ? skyhop::LoadRecordedScript(options.script, recorder.get())
+                               : skyhop::LoadGameScript(options.script);
         if (!loaded) {
             std::fprintf(stderr, "skyhop: --script: %s\n", loaded.error().c_str());
             return 2;
@@ -144,7 +157,7 @@ int main(int argc, char** argv) {
         if (options.frames < 0) options.frames = static_cast<long long>(options.fps * 1800);
     }
     // A counted run is simulated: web requests answer at simulated moments, not when the wire does.
-    engine::OutsideWork::SetSimulated(!wallClock && options.frames >= 0);
+    engine::OutsideWork::SetSimulated(!wallClock && (options.frames >= 0 || recorder));
     engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
         engine::Debug::LogError("The save folder " + saveDir +
@@ -189,6 +202,7 @@ int main(int argc, char** argv) {
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (stopRequested || engine::Application::quitRequested()) break;
         if (script && !skyhop::AdvanceScript(*script)) break;
+        if (replay && !skyhop::AdvanceReplay(*replay)) break;
         if (autopilot) autopilot->Update();
 #ifdef SKYHOP_HAS_WINDOW
         // The window paces itself (vsync) and its frames take their length from the wall clock.
@@ -196,7 +210,8 @@ int main(int argc, char** argv) {
             if (!window->PumpEvents()) break;
             // Real-time play holds still and goes quiet while the window is in the background, and
             // resumes where it was (the time spent away is not played).
-            if (options.frames < 0) {
+            // (A recorded session keeps running, so that its frames replay one for one.)
+            if (options.frames < 0 && !recorder) {
                 const bool active = window->hasFocus();
                 if (active != windowActive) {
                     windowActive = active;
@@ -235,6 +250,8 @@ int main(int argc, char** argv) {
     }
 #endif
     autopilot.reset();
+    if (recorder) recorder->Finish(engine::Time::frameCount());
+    if (replay && status == 0) status = skyhop::ScriptExitStatus(*replay);
     progressLog.Finish();
     // Headless and counted runs end with the hash of the state progress depends on.
     const bool printStateHash = !windowed || !wallClock;
@@ -248,5 +265,7 @@ int main(int argc, char** argv) {
         stateHash.CaptureStore(saveDir);
         engine::Debug::Log(stateHash.Line());
     }
+    recorder.reset();
+    if (!replayTempDir.empty()) std::filesystem::remove_all(replayTempDir, ec);
     return status;
 }

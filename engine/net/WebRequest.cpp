@@ -25,6 +25,7 @@ struct WebRequest::Delivery {
     std::string error;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    bool timedOut = false;
 };
 
 namespace {
@@ -137,6 +138,7 @@ WebRequest::Delivery Outcome(Transfer& t, CURLcode code) {
         case CURLE_OPERATION_TIMEDOUT:
             d.result = WebRequest::Result::ConnectionError;
             d.error = "Request timeout: no complete response within " + Seconds(t.timeoutSeconds) + " s";
+            d.timedOut = true;
             break;
         case CURLE_COULDNT_CONNECT:
             d.result = WebRequest::Result::ConnectionError;
@@ -252,7 +254,7 @@ private:
         return true;
     }
 
-    static void Post(const Transfer& t, WebRequest::Delivery d, bool timedOut = false);
+    static void Post(const Transfer& t, WebRequest::Delivery d);
 
     void Run() {
         std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
@@ -299,7 +301,7 @@ private:
                 CURLcode code = msg->data.result;
                 curl_multi_remove_handle(multi, msg->easy_handle);
                 if (!t) continue;
-                Post(*t, Outcome(*t, code), code == CURLE_OPERATION_TIMEDOUT);
+                Post(*t, Outcome(*t, code));
                 running.erase(t->id);
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
@@ -325,6 +327,8 @@ struct Registry {
     std::uint64_t lastId = 0;
     std::atomic<std::uint64_t> epoch{1};
     bool hookInstalled = false;
+    std::function<void(const WebRequest&, const WebRequest::Answer&)> observer;
+    std::function<std::optional<WebRequest::Answer>(const WebRequest&)> responder;
 };
 
 Registry& TheRegistry() {
@@ -350,11 +354,16 @@ struct WebRequestAccess {
         if (it == reg.pending.end()) return;  // already finished (aborted)
         std::shared_ptr<WebRequest> req = std::move(it->second);
         reg.pending.erase(it);
+        if (reg.observer) {
+            const WebRequest::Answer seen{d.result, d.status, d.error, d.body, d.timedOut};
+            reg.observer(*req, seen);
+        }
         req->Deliver(d);
     }
 };
 
-void Worker::Post(const Transfer& t, WebRequest::Delivery d, bool timedOut) {
+void Worker::Post(const Transfer& t, WebRequest::Delivery d) {
+    const bool timedOut = d.timedOut;
     auto shared = std::make_shared<WebRequest::Delivery>(std::move(d));
     const std::uint64_t id = t.id, epoch = t.epoch;
     OutsideWork::Finish(
@@ -433,6 +442,21 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest(Callback on
     id = ++reg.lastId;
     reg.pending[id] = self;
 
+    if (reg.responder) {
+        if (std::optional<Answer> answer = reg.responder(*this)) {
+            auto d = std::make_shared<Delivery>();
+            d->result = answer->result;
+            d->status = answer->status;
+            d->error = std::move(answer->error);
+            d->body = std::move(answer->body);
+            d->timedOut = answer->timedOut;
+            workId = OutsideWork::Begin(timeoutSeconds);
+            const std::uint64_t epoch = reg.epoch.load();
+            OutsideWork::Finish(
+                workId, [id = id, epoch, d] { WebRequestAccess::Deliver(id, epoch, *d); }, d->timedOut);
+            return op;
+        }
+    }
     auto t = std::make_unique<Transfer>();
     t->id = id;
     t->epoch = reg.epoch.load();
@@ -504,6 +528,14 @@ void WebRequest::Shutdown() {
         OutsideWork::Drop(req->workId);
         req->Cancel();
     }
+}
+
+void WebRequest::SetObserver(std::function<void(const WebRequest&, const Answer&)> observer) {
+    TheRegistry().observer = std::move(observer);
+}
+
+void WebRequest::SetResponder(std::function<std::optional<Answer>(const WebRequest&)> responder) {
+    TheRegistry().responder = std::move(responder);
 }
 
 std::size_t WebRequest::InFlightCount() {

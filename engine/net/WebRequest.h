@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -106,6 +107,22 @@ public:
     static std::size_t InFlightCount();
 
     static const char* ResultName(Result result);
+
+    // What a request came back with, as a session recording keeps it (no response headers).
+    struct Answer {
+        Result result = Result::ConnectionError;
+        long status = 0;
+        std::string error;
+        std::string body;
+        bool timedOut = false;  // gave up at its timeout
+    };
+    // Sees every request the network (or the responder) answered, on the main thread just before
+    // its callback; aborted and cancelled requests are not shown. Empty to stop.
+    static void SetObserver(std::function<void(const WebRequest&, const Answer&)> observer);
+    // Answers requests in place of the network (a replay): SendWebRequest asks it first, and an
+    // answer it gives is delivered as the network's would be (through OutsideWork: the next frame
+    // of a simulated run, a timeout once its timeout has passed); nullopt sends it out. Empty to stop.
+    static void SetResponder(std::function<std::optional<Answer>(const WebRequest&)> responder);
 
     WebRequest(std::string url, std::string method);  // use Get/Post
 
