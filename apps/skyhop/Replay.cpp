@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -372,22 +371,50 @@ Result<Replay> LoadReplay(const std::string& path) {
 }
 
 void AnswerRequestsFrom(std::vector<RecordedAnswer> answers) {
-    auto queues = std::make_shared<std::map<std::string, std::deque<RecordedAnswer>>>();
-    for (auto& a : answers) (*queues)[a.address].push_back(std::move(a));
-    engine::WebRequest::SetResponder([queues](const engine::WebRequest& req)
+    struct Book {
+        std::vector<RecordedAnswer> answers;
+        std::vector<bool> used;
+        bool warned = false;
+    };
+    auto book = std::make_shared<Book>();
+    book->used.assign(answers.size(), false);
+    book->answers = std::move(answers);
+    engine::WebRequest::SetResponder([book](const engine::WebRequest& req)
                                          -> std::optional<engine::WebRequest::Answer> {
         using Answer = engine::WebRequest::Answer;
-        auto it = queues->find(AddressHash(req.url()));
-        if (it == queues->end() || it->second.empty()) {
+        const std::string address = AddressHash(req.url());
+        std::size_t pick = book->answers.size();
+        bool known = false;
+        for (std::size_t i = 0; i < book->answers.size(); ++i) {
+            if (book->answers[i].address != address) continue;
+            known = true;
+            if (!book->used[i]) {
+                pick = i;
+                break;
+            }
+        }
+        // An address the recording never saw (other settings or environment): the next answer in
+        // recorded order, so the same service gets its answer whatever it is called.
+        if (!known) {
+            for (std::size_t i = 0; i < book->answers.size() && pick == book->answers.size(); ++i)
+                if (!book->used[i]) pick = i;
+            if (!book->warned && pick < book->answers.size()) {
+                book->warned = true;
+                engine::Debug::LogWarning(
+                    "[Replay] A request goes to an address the recording has not seen "
+                    "(other settings or environment?); answered in recorded order");
+            }
+        }
+        if (pick == book->answers.size()) {
             engine::Debug::LogError(
                 "[Replay] The recording has no answer for a request made now; the "
                 "replay has left the recorded session");
             return Answer{engine::WebRequest::Result::ConnectionError, 0, "Not in the recording", {}, false};
         }
-        RecordedAnswer r = std::move(it->second.front());
-        it->second.pop_front();
-        return Answer{static_cast<engine::WebRequest::Result>(r.result), r.status, std::move(r.error),
-                      std::move(r.body), r.timedOut};
+        book->used[pick] = true;
+        RecordedAnswer& r = book->answers[pick];
+        return Answer{static_cast<engine::WebRequest::Result>(r.result), r.status, r.error, r.body,
+                      r.timedOut};
     });
 }
 

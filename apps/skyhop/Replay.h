@@ -74,10 +74,10 @@ struct Replay {
 
 // Reads and checks a recording; a file that is not one, or with a bad line, is "FILE: reason".
 engine::Result<Replay> LoadReplay(const std::string& path);
-// From now on, web requests are answered from the recording in their order; a request the
-// recording does not have, or made to another address, gets a ConnectionError and one error line
-// (the replay has gone its own way).
-// Answers for one address are given in the order they were recorded.
+// From now on, web requests are answered from the recording: those to an address it has in the
+// order they were recorded there; one to an address it has not seen (other settings) the next
+// unused answer in recorded order, with a warning; past the recording's answers a ConnectionError
+// and an error line (the replay has gone its own way).
 void AnswerRequestsFrom(std::vector<RecordedAnswer> answers);
 // Before each frame of a replay: false once the recording has been played to its end (the run
 // then stops, having stepped as many frames as the recorded one) or has failed.
