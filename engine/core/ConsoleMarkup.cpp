@@ -124,6 +124,12 @@ std::string RenderMarkup(std::string_view text, MarkupRendering rendering) {
             break;
         }
         const std::string_view tag = text.substr(i + 1, close - i - 1);
+        // A '<' of the text itself ("<=== done"): a tag starts at the last '<' before its '>'.
+        if (tag.find('<') != std::string_view::npos) {
+            out += c;
+            ++i;
+            continue;
+        }
         Rgb rgb{};
         if (tag.size() > 6 && tag.substr(0, 6) == "color=" && ParseColorValue(tag.substr(6), rgb)) {
             stack.push_back(rgb);

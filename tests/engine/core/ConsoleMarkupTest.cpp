@@ -21,6 +21,9 @@ TEST(ConsoleMarkupTest, ColourMarkupBecomesTerminalColourOrIsStripped) {
         {"a < b and <color=#GG0000>x</color> <unknown>", "a < b and <color=#GG0000>x\x1b[39m <unknown>",
          "a < b and <color=#GG0000>x <unknown>"},
         {"trailing <", "trailing <", "trailing <"},
+        // A '<' of the text just before a tag does not swallow the tag.
+        {"<color=yellow>Fetch Complete <===</color>", "\x1b[38;2;255;255;0mFetch Complete <===\x1b[39m",
+         "Fetch Complete <==="},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RenderMarkup(c.in, MarkupRendering::Ansi), c.ansi) << c.in;
