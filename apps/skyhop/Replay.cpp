@@ -25,6 +25,7 @@
 #include "engine/input/InputFeed.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/net/WebRequest.h"
+#include "kiln/datas/DateTime.h"
 
 namespace skyhop {
 namespace {
@@ -106,6 +107,13 @@ engine::InputScriptCommands ReplayCommands() {
             return Fail("takes a whole number from 0 to 4294967295");
         return engine::Ok();
     };
+    commands["date"] = [](const std::vector<std::string>& args) -> Status {
+        long long ticks = 0, offset = 0;
+        if (args.size() != 2 || !ParseWhole(args[0], 0, KilnExtension::DateTime::MaxTicks, ticks) ||
+            !ParseWhole(args[1], -86400, 86400, offset))
+            return Fail("takes universal ticks and a zone offset in seconds (-86400 to 86400)");
+        return engine::Ok();
+    };
     commands["content"] = [](const std::vector<std::string>& args) -> Status {
         if (args.size() != 1 || !IsHex16(args[0])) return Fail("takes a content version (16 hex digits)");
         return engine::Ok();
@@ -149,8 +157,8 @@ engine::InputScriptCommands ReplayCommands() {
 
 Result<bool> RunReplayCommand(const engine::InputScriptStep& step) {
     static const std::map<std::string, int, std::less<>> header = {
-        {"replay", 0},     {"seed", 0},   {"content", 0},    {"fps", 0},
-        {"store-part", 0}, {"answer", 0}, {"answer-body", 0}};
+        {"replay", 0}, {"date", 0},       {"seed", 0},   {"content", 0},
+        {"fps", 0},    {"store-part", 0}, {"answer", 0}, {"answer-body", 0}};
     if (header.count(step.text)) return true;  // read before the run
     if (step.text == "app") {
         engine::Loop* loop = engine::Loop::Current();
@@ -219,6 +227,13 @@ Result<std::unique_ptr<SessionRecorder>> SessionRecorder::Open(const std::string
     r->Line("seed " + std::to_string(seed));
     r->Line("content " + contentVersion);
     r->Line("fps " + Number(fps));
+    // The calendar is part of what the run is fed: the replay sees the same dates.
+    const KilnExtension::DateTime now = KilnExtension::DateTime::UtcNow();
+    const KilnExtension::DateTime::SimulatedCalendar calendar{
+        now.Ticks(),
+        KilnExtension::DateTime::LocalOffsetFromUtc(now.Ticks()) / KilnExtension::DateTime::TicksPerSecond};
+    KilnExtension::DateTime::SetSimulatedCalendar(calendar);
+    r->Line("date " + std::to_string(calendar.startUtcTicks) + " " + std::to_string(calendar.offsetSeconds));
     std::ifstream in(std::filesystem::path(saveDir) / "prefs.json", std::ios::binary);
     std::stringstream store;
     if (in) store << in.rdbuf();
@@ -329,6 +344,13 @@ Result<Replay> LoadReplay(const std::string& path) {
             ParseWhole(a[0], 0, 0xFFFFFFFFLL, v);
             replay.seed = static_cast<std::uint32_t>(v);
             haveSeed = true;
+        } else if (step.text == "date") {
+            long long ticks = 0, offset = 0;
+            ParseWhole(a[0], 0, KilnExtension::DateTime::MaxTicks, ticks);
+            ParseWhole(a[1], -86400, 86400, offset);
+            replay.hasDate = true;
+            replay.dateTicks = ticks;
+            replay.offsetSeconds = offset;
         } else if (step.text == "content") {
             replay.content = a[0];
             haveContent = true;
@@ -440,6 +462,13 @@ Result<std::unique_ptr<engine::InputScriptRunner>> LoadRecordedScript(const std:
 
 namespace skyhop {
 
+void StartSimulatedCalendar() {
+    using KilnExtension::DateTime;
+    const DateTime now = DateTime::UtcNow();
+    DateTime::SetSimulatedCalendar(DateTime::SimulatedCalendar{
+        now.Ticks(), DateTime::LocalOffsetFromUtc(now.Ticks()) / DateTime::TicksPerSecond});
+}
+
 bool PrepareReplaySaveDir(const std::string& given, std::string& saveDir, std::string& tempDir,
                           std::string& error) {
     namespace fs = std::filesystem;
@@ -495,6 +524,11 @@ int StartRecordOrReplay(Options& options, const std::string& contentDir, const s
                 return 1;
             }
         }
+        if (loaded->hasDate)
+            KilnExtension::DateTime::SetSimulatedCalendar(
+                KilnExtension::DateTime::SimulatedCalendar{loaded->dateTicks, loaded->offsetSeconds});
+        else
+            StartSimulatedCalendar();
         AnswerRequestsFrom(std::move(loaded->answers));
         // The recording ends the run with its last line.
         options.frames = std::numeric_limits<long long>::max() / 2;

@@ -19,6 +19,8 @@ namespace skyhop {
 // header lines, a plain --script run refuses them as unknown):
 //   replay 1                       the format version, first
 //   seed N | content HEX | fps F   the run's seed, ContentVersion, frames per second
+//   date TICKS OFFSET              the calendar at the start: universal ticks (100 ns since year 1)
+//                                  and the zone's offset east of universal time [s]
 //   store-part TEXT                the starting prefs.json, in pieces, percent-encoded
 //   answer N RESULT STATUS URL TIMEDOUT ERROR    web request N's answer (URL: a hash of the address,
 //   answer-body N TEXT                           so no secret is written), its body in pieces
@@ -69,6 +71,9 @@ struct Replay {
     double fps = 60;
     std::string store;  // the starting prefs.json; empty: the run started with no save
     std::vector<RecordedAnswer> answers;
+    bool hasDate = false;
+    std::int64_t dateTicks = 0;      // universal, 100 ns since 0001-01-01
+    std::int64_t offsetSeconds = 0;  // of the zone, east of universal time
     std::unique_ptr<engine::InputScriptRunner> runner;
 };
 
@@ -101,6 +106,10 @@ struct Options;
 // reason otherwise.
 bool PrepareReplaySaveDir(const std::string& given, std::string& saveDir, std::string& tempDir,
                           std::string& error);
+
+// A simulated run's calendar starts at the wall clock's now and then follows simulated time, so
+// date-based rules (login days, ad pacing) see the time the run simulates.
+void StartSimulatedCalendar();
 
 // After the loop exists and the types are registered, before the script is loaded and the store
 // opened: for --replay, loads and checks the recording (content version), takes its seed and

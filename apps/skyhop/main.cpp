@@ -157,7 +157,9 @@ int main(int argc, char** argv) {
         if (options.frames < 0) options.frames = static_cast<long long>(options.fps * 1800);
     }
     // A counted run is simulated: web requests answer at simulated moments, not when the wire does.
-    engine::OutsideWork::SetSimulated(!wallClock && (options.frames >= 0 || recorder));
+    const bool simulatedRun = !wallClock && (options.frames >= 0 || recorder);
+    engine::OutsideWork::SetSimulated(simulatedRun);
+    if (simulatedRun && !recorder && !replay) skyhop::StartSimulatedCalendar();
     engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
         engine::Debug::LogError("The save folder " + saveDir +

@@ -138,6 +138,32 @@ TEST_F(SimulatedRunTest, ARecordedRunReplaysToTheSameHashAndOnlyWithItsOwnConten
     EXPECT_EQ(HashOf(other), "");
 }
 
+// The calendar is part of the recording: a replay counts login days by the recorded date, not by
+// the day it is played on.
+TEST_F(SimulatedRunTest, AReplaySeesTheDatesItsRecordingSaw) {
+    const std::string save = Save("save");
+    ASSERT_EQ(Run("--headless --frames 30 --save-dir '" + save + "'").exitCode, 0);  // logged in today
+    const std::string record = Save("session.txt");
+    ASSERT_EQ(Run("--headless --frames 30 --record '" + record + "' --save-dir '" + save + "'").exitCode, 0);
+    auto dayLogin = [&](const std::string& file, const std::string& folder) {
+        RunResult r = Run("--replay '" + file + "' --save-dir '" + Save(folder) + "'");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        auto prefs = nlohmann::json::parse(ReadFile(fs::path(Save(folder)) / "prefs.json"), nullptr, false);
+        return prefs["day_login"]["int"].get<int>();
+    };
+    EXPECT_EQ(dayLogin(record, "same"), 1) << "the recorded day is the day of the save's last login";
+
+    // The same recording a day later by its calendar: a new login day.
+    std::string text = ReadFile(record);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("\ndate ([0-9]+) (-?[0-9]+)\n")));
+    const long long nextDay = std::stoll(m[1].str()) + 864000000000LL;
+    const std::string shifted = Save("next_day.txt");
+    std::ofstream(shifted) << m.prefix().str() << "\ndate " << nextDay << " " << m[2].str() << "\n"
+                           << m.suffix().str();
+    EXPECT_EQ(dayLogin(shifted, "next"), 2);
+}
+
 TEST_F(SimulatedRunTest, ReplayOptionsAndDamagedRecordingsAreRefused) {
     const std::string file = Save("bad.txt");
     std::ofstream(file) << "wait 1\nkey down w\n";
