@@ -10,6 +10,7 @@
 
 #include "apps/skyhop/Autopilot.h"
 #include "apps/skyhop/GameScript.h"
+#include "apps/skyhop/Ghost.h"
 #include "apps/skyhop/LocalProbe.h"
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
@@ -179,6 +180,9 @@ int main(int argc, char** argv) {
         KilnExtension::GameExtensions::OnGameStart();
     });
     skyhop::ProgressLog progressLog;
+    std::unique_ptr<skyhop::Ghost> ghost;  // off unless the Ghost setting is on
+    if (float alpha = 0; skyhop::Ghost::Enabled(contentDir + "/Settings", alpha))
+        ghost = std::make_unique<skyhop::Ghost>(saveDir + "/ghosts", alpha);
     skyhop::SkinLog skinLog;
     std::unique_ptr<skyhop::Autopilot> autopilot;
     if (options.autopilot) autopilot = std::make_unique<skyhop::Autopilot>();
@@ -231,6 +235,7 @@ int main(int argc, char** argv) {
                 window->RequestScreenshot(options.screenshot);
             loop.Step();
             progressLog.Update();
+            if (ghost) ghost->Update();
             // Without vsync (or with a slow display) keep to the frame rate instead of spinning;
             // a counted run goes as fast as it draws.
             if (options.frames < 0) pace();
@@ -240,6 +245,7 @@ int main(int argc, char** argv) {
         loop.Step();
         progressLog.Update();
         skinLog.Update();
+        if (ghost) ghost->Update();
         // An open-ended run keeps to real time; a counted run is simulated as fast as it goes.
         if (options.frames < 0) pace();
     }
@@ -252,6 +258,7 @@ int main(int argc, char** argv) {
     }
 #endif
     autopilot.reset();
+    ghost.reset();
     if (recorder) recorder->Finish(engine::Time::frameCount());
     if (replay && status == 0) status = skyhop::ScriptExitStatus(*replay);
     progressLog.Finish();
