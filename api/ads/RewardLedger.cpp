@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/FrameOrder.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Random.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace API::Ads {
@@ -103,7 +104,7 @@ std::map<std::string, RewardLedger::Payer>& Payers() {
 }
 
 std::string NewId() {
-    static std::mt19937_64 rng{std::random_device{}()};
+    static std::mt19937_64 rng{engine::Random::StreamSeed("reward ledger")};
     static unsigned counter = 0;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     char buf[64];

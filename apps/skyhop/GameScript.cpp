@@ -215,6 +215,14 @@ engine::Result<std::unique_ptr<engine::InputScriptRunner>> LoadGameScript(const 
     return Loaded(std::make_unique<engine::InputScriptRunner>(script.take(), RunCommand, LocateElement));
 }
 
+engine::Result<bool> RunGameScriptCommand(const engine::InputScriptStep& step) {
+    return RunCommand(step);
+}
+
+bool LocateScriptElement(const std::string& path, engine::Vector2& screenPoint) {
+    return LocateElement(path, screenPoint);
+}
+
 bool AdvanceScript(engine::InputScriptRunner& script) {
     if (script.Finished() || script.Failed()) return false;
     script.Advance();

@@ -31,6 +31,10 @@ bool LocateElement(const std::string& path, engine::Vector2& at);
 // Reads and checks the script; the types must be registered and the resources root set.
 engine::Result<std::unique_ptr<engine::InputScriptRunner>> LoadGameScript(const std::string& path);
 
+// The runner's handlers, for runners built with more commands (recordings and replays).
+engine::Result<bool> RunGameScriptCommand(const engine::InputScriptStep& step);
+bool LocateScriptElement(const std::string& path, engine::Vector2& screenPoint);
+
 // Before each frame: runs the lines due now; false once the script has ended or failed (the
 // failure is logged), so the run stops.
 bool AdvanceScript(engine::InputScriptRunner& script);

@@ -65,6 +65,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             hasFrames = true;
         } else if (arg == "--fps") {
             if (!value(text)) return false;
+            options.fpsGiven = true;
             if (!ParseNumber(text, options.fps) || options.fps < 1 || options.fps > 1000) {
                 error = "--fps takes a frame rate between 1 and 1000, not \"" + std::string(text) + "\"";
                 return false;
@@ -119,6 +120,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return false;
             }
             options.script = text;
+        } else if (arg == "--record" || arg == "--replay") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = std::string(arg) + " takes a file";
+                return false;
+            }
+            (arg == "--record" ? options.record : options.replay) = text;
         } else if (arg == "--seed") {
             if (!value(text)) return false;
             long long seed = 0;
@@ -140,6 +148,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         }
         options.frames = static_cast<long long>(std::ceil(seconds * options.fps - 1e-9));
     }
+    if (!options.replay.empty()) {
+        if (!options.record.empty() || !options.script.empty() || options.hasSeed || seconds >= 0 ||
+            hasFrames || options.autopilot || options.fpsGiven || !options.screenshot.empty()) {
+            error =
+                "--replay plays a recording as it was made: no --record, --script, --seed, --seconds, "
+                "--frames, --fps, --autopilot or --screenshot with it";
+            return false;
+        }
+        options.headless = true;
+    }
     if (!options.screenshot.empty()) {
         if (options.headless) {
             error = "--screenshot needs the window and cannot be used with --headless (or without a display)";
@@ -156,7 +174,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 std::string UsageLine() {
     return "usage: skyhop [--headless] [--autopilot] [--seconds S | --frames N] [--fps F] [--save-dir DIR] "
            "[--content DIR] [--seed N] [--screenshot FILE] [--window WxH] [--color WHEN] [--script FILE] "
-           "[--help]";
+           "[--record FILE] [--replay FILE] [--help]";
 }
 
 std::string HelpText() {
@@ -174,7 +192,12 @@ std::string HelpText() {
            "                   or ~/.local/share/skyhop; created when missing; needed when\n"
            "                   neither names an absolute folder)\n"
            "  --content DIR    the content folder (default: the source tree's content/)\n"
-           "  --seed N         seed of the random source, for repeatable runs\n"
+           "  --seed N         seed of every random source: the game's, the bots', the ad\n"
+           "                   simulator's fill and latency, identifiers; the same script, seed\n"
+           "                   and content end with the same state hash. Not covered: the wall\n"
+           "                   clock of a real-time run (no --seconds/--frames), and the date a\n"
+           "                   run starts on (a counted run's calendar then follows simulated\n"
+           "                   time; a replay takes its recording's)\n"
            "  --screenshot F   with a window and --frames/--seconds, save the last frame as a PNG\n"
            "                   (a BMP for a .bmp name); the run fails when it is not written\n"
            "  --window WxH     size of the window's drawing area in pixels (default 1280x720),\n"
@@ -184,6 +207,14 @@ std::string HelpText() {
            "  --script FILE    play an input script (timed key, pointer and tap lines and debug\n"
            "                   commands; see content/Scripts/README.md), then quit; a bad line\n"
            "                   stops before the run with its file and line\n"
+           "  --record FILE    write what the run is fed (seed, content version, frame rate,\n"
+           "                   the starting save, every input event at its frame, the answers\n"
+           "                   of web requests) to FILE, an input script; a run without --seed\n"
+           "                   gets a random seed, written there; a window session runs on\n"
+           "                   frames of 1/fps s and keeps running while the window is away\n"
+           "  --replay FILE    play a recording back headless, from its starting save in a\n"
+           "                   new folder (or an empty --save-dir), to the same state hash;\n"
+           "                   a recording made with other content says so and stops\n"
            "  --help           this text\n";
 }
 

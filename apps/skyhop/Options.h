@@ -14,6 +14,7 @@ struct Options {
     bool autopilot = false;  // the player climbs by itself (Autopilot.h)
     long long frames = -1;   // frames to simulate, then quit; -1: run until stopped
     double fps = 60;         // frames per simulated second of the headless loop, > 0
+    bool fpsGiven = false;
     std::string saveDir;     // empty: the platform's data folder
     std::string contentDir;  // empty: DefaultContentDir
     std::string screenshot;  // windowed counted runs: the last frame is written here (PNG)
@@ -21,6 +22,8 @@ struct Options {
     int windowHeight = 0;    // [px], 64..8192; 0 with windowWidth 0
     engine::ColorMode color = engine::ColorMode::Auto;  // the log's colour markup on the console
     std::string script;                                 // an input script to play; the run ends with it
+    std::string record;                                 // write what the run is fed here (Replay.h)
+    std::string replay;                                 // play a recording back headless
     bool hasSeed = false;
     std::uint32_t seed = 0;
 };

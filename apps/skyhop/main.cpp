@@ -10,20 +10,25 @@
 
 #include "apps/skyhop/Autopilot.h"
 #include "apps/skyhop/GameScript.h"
+#include "apps/skyhop/Ghost.h"
 #include "apps/skyhop/LocalProbe.h"
 #include "apps/skyhop/Options.h"
 #include "apps/skyhop/ProgressLog.h"
+#include "apps/skyhop/Replay.h"
 #include "apps/skyhop/RunGuard.h"
 #include "apps/skyhop/SkinLog.h"
+#include "apps/skyhop/StateHash.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Loop.h"
 #include "engine/core/ManualClock.h"
+#include "engine/core/OutsideWork.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/InputFeed.h"
 #include "engine/services/Services.h"
@@ -75,11 +80,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string saveDir = options.saveDir.empty() ? engine::Application::PlatformSaveFolder() : options.saveDir;
+    std::string saveDir =
+        options.saveDir.empty() ? engine::Application::PlatformSaveFolder() : options.saveDir;
     if (saveDir.empty()) {
         engine::Debug::LogError(
             "No save folder: neither XDG_DATA_HOME nor HOME names an absolute folder; give one with "
             "--save-dir");
+        return 2;
+    }
+    std::string replayTempDir;  // a replay's own save folder, removed at exit
+    if (!options.replay.empty() &&
+        !skyhop::PrepareReplaySaveDir(options.saveDir, saveDir, replayTempDir, error)) {
+        std::fprintf(stderr, "skyhop: --replay: %s\n", error.c_str());
         return 2;
     }
     saveDir = skyhop::AbsoluteFolder(saveDir);
@@ -125,7 +137,8 @@ int main(int argc, char** argv) {
     // Play in a window follows the wall clock; a counted run (--frames/--seconds) is simulated,
     // in a window too, so that what it draws (a screenshot) is the same on every machine.
     std::unique_ptr<engine::IClock> clock;
-    if (windowed && options.frames < 0)
+    const bool wallClock = windowed && options.frames < 0 && options.record.empty();
+    if (wallClock)
         clock = std::make_unique<engine::WallClock>();
     else
         clock = std::make_unique<engine::ManualClock>(1.0 / options.fps);
@@ -133,16 +146,21 @@ int main(int argc, char** argv) {
     engine::Application::SetPersistentDataPath(saveDir);
     engine::Application::SetDataPath(contentDir);
     engine::Resources::SetRoot(contentDir);
-    if (options.hasSeed) engine::Random::InitState(options.seed);
+    if (options.hasSeed) engine::Random::SetRunSeed(options.seed);
 
     RegisterAllGameTypes();
     if (engine::Status content = skyhop::LoadEssentialContent(); !content) {
         engine::Debug::LogError(content.error());
         return skyhop::kExitCannotStart;
     }
+    std::unique_ptr<skyhop::SessionRecorder> recorder;
+    std::unique_ptr<engine::InputScriptRunner> replay;
+    if (int code = skyhop::StartRecordOrReplay(options, contentDir, saveDir, recorder, replay); code != 0)
+        return code;
     std::unique_ptr<engine::InputScriptRunner> script;
     if (!options.script.empty()) {
-        auto loaded = skyhop::LoadGameScript(options.script);
+        auto loaded = recorder ? skyhop::LoadRecordedScript(options.script, recorder.get())
+                               : skyhop::LoadGameScript(options.script);
         if (!loaded) {
             std::fprintf(stderr, "skyhop: --script: %s\n", loaded.error().c_str());
             return 2;
@@ -151,6 +169,10 @@ int main(int argc, char** argv) {
         // A script without a frame count ends with its last line, or after half an hour of frames.
         if (options.frames < 0) options.frames = static_cast<long long>(options.fps * 1800);
     }
+    // A counted run is simulated: web requests answer at simulated moments, not when the wire does.
+    const bool simulatedRun = !wallClock && (options.frames >= 0 || recorder);
+    engine::OutsideWork::SetSimulated(simulatedRun);
+    if (simulatedRun && !recorder && !replay) skyhop::StartSimulatedCalendar();
     engine::Services::Configure(contentDir + "/Settings", saveDir);
     if (!engine::PlayerPrefs::Open(saveDir)) {
         engine::Debug::LogError(
@@ -172,6 +194,9 @@ int main(int argc, char** argv) {
         KilnExtension::GameExtensions::OnGameStart();
     });
     skyhop::ProgressLog progressLog;
+    std::unique_ptr<skyhop::Ghost> ghost;  // off unless the Ghost setting is on
+    if (float alpha = 0; skyhop::Ghost::Enabled(contentDir + "/Settings", alpha))
+        ghost = std::make_unique<skyhop::Ghost>(saveDir + "/ghosts", alpha);
     skyhop::SkinLog skinLog;
     std::unique_ptr<skyhop::Autopilot> autopilot;
     if (options.autopilot) autopilot = std::make_unique<skyhop::Autopilot>();
@@ -198,6 +223,7 @@ int main(int argc, char** argv) {
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (stopRequested || engine::Application::quitRequested()) break;
         if (script && !skyhop::AdvanceScript(*script)) break;
+        if (replay && !skyhop::AdvanceReplay(*replay)) break;
         if (autopilot) autopilot->Update();
 #ifdef SKYHOP_HAS_WINDOW
         // The window paces itself (vsync) and its frames take their length from the wall clock.
@@ -205,7 +231,8 @@ int main(int argc, char** argv) {
             if (!window->PumpEvents()) break;
             // Real-time play holds still and goes quiet while the window is in the background, and
             // resumes where it was (the time spent away is not played).
-            if (options.frames < 0) {
+            // (A recorded session keeps running, so that its frames replay one for one.)
+            if (options.frames < 0 && !recorder) {
                 const bool active = window->hasFocus();
                 if (active != windowActive) {
                     windowActive = active;
@@ -223,6 +250,7 @@ int main(int argc, char** argv) {
                 window->RequestScreenshot(options.screenshot);
             loop.Step();
             progressLog.Update();
+            if (ghost) ghost->Update();
             // Without vsync (or with a slow display) keep to the frame rate instead of spinning;
             // a counted run goes as fast as it draws.
             if (options.frames < 0) pace();
@@ -232,6 +260,7 @@ int main(int argc, char** argv) {
         loop.Step();
         progressLog.Update();
         skinLog.Update();
+        if (ghost) ghost->Update();
         // An open-ended run keeps to real time; a counted run is simulated as fast as it goes.
         if (options.frames < 0) pace();
     }
@@ -244,7 +273,14 @@ int main(int argc, char** argv) {
     }
 #endif
     autopilot.reset();
+    ghost.reset();
+    if (recorder) recorder->Finish(engine::Time::frameCount());
+    if (replay && status == 0) status = skyhop::ScriptExitStatus(*replay);
     progressLog.Finish();
+    // Headless and counted runs end with the hash of the state progress depends on.
+    const bool printStateHash = !windowed || !wallClock;
+    skyhop::StateHash stateHash;
+    if (printStateHash) stateHash.CaptureGame();
     if (script && status == 0) status = skyhop::ScriptExitStatus(*script);
     loop.NotifyQuit();
     engine::Services::Reset();
@@ -252,5 +288,11 @@ int main(int argc, char** argv) {
     // A run that saved nothing it should have fails first; then a screenshot or script that failed.
     if (const int saved = skyhop::SaveExitStatus(); saved != 0) status = saved;
     engine::PlayerPrefs::Close();
+    if (printStateHash) {
+        stateHash.CaptureStore(saveDir);
+        engine::Debug::Log(stateHash.Line());
+    }
+    recorder.reset();
+    if (!replayTempDir.empty()) std::filesystem::remove_all(replayTempDir, ec);
     return status;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/ManualClock.h"
+#include "engine/core/OutsideWork.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/detail/Guard.h"
@@ -120,6 +121,8 @@ void Loop::Frame(double real, bool advanceGameTime) {
     }
     if (!(real >= 0)) real = 0;
     runningFrame = true;
+    // A simulated run holds time still until the work handed to other threads has reported.
+    OutsideWork::AwaitInFlight();
     auto& w = detail::World::Get();
     w.clock = frameClock.get();
 
@@ -132,6 +135,7 @@ void Loop::Frame(double real, bool advanceGameTime) {
         advanceGameTime ? std::min(real, static_cast<double>(w.maximumDeltaTime)) * w.timeScale : 0.0;
     w.deltaTime = game;
     w.time += game;
+    OutsideWork::ReleaseDue(w.unscaledTime);
     w.ProcessSceneLoads();
     RunHooks(LoopPhase::FrameStart);
 
@@ -176,8 +180,10 @@ void Loop::Reset() {
     SceneManager::sceneLoaded.Clear();
     SceneManager::sceneUnloaded.Clear();
     Application::ResetToDefaults();
+    Random::ClearRunSeed();
     Random::InitState(std::random_device{}());
     MainThread::Discard();
+    OutsideWork::Discard();
     quitNotified = false;
     RunHooks(LoopPhase::Reset);
 }

@@ -13,8 +13,10 @@ namespace engine {
 
 // One frame, in order (Loop::Step); the phases and every module's slot in them are listed in
 // FrameOrder.h:
+//  0. In a simulated run, wait for the work in flight on other threads (OutsideWork.h).
 //  1. Clocks: real time moves by the frame's duration; game time by
-//     min(duration, maximumDeltaTime) * timeScale. Pending scene loads are carried out.
+//     min(duration, maximumDeltaTime) * timeScale. Results of outside work that are due are
+//     queued for the main thread. Pending scene loads are carried out.
 //     Hooks: FrameStart.
 //  2. Every fixed step that has accrued (fixedDeltaTime of game time each): Start of new
 //     behaviours, FixedUpdate, routines waiting for a fixed step, hooks: FixedStep (the physics

@@ -31,7 +31,46 @@ inline std::uint32_t Rotl(std::uint32_t x, int k) {
     return (x << k) | (x >> (32 - k));
 }
 
+struct RunSeed {
+    bool set = false;
+    std::uint32_t value = 0;
+};
+
+RunSeed& TheRunSeed() {
+    static RunSeed r;
+    return r;
+}
+
 }  // namespace
+
+void Random::SetRunSeed(std::uint32_t seed) {
+    TheRunSeed() = {true, seed};
+    InitState(seed);
+}
+
+void Random::ClearRunSeed() {
+    TheRunSeed() = {};
+}
+
+bool Random::hasRunSeed() {
+    return TheRunSeed().set;
+}
+
+std::uint64_t Random::StreamSeed(std::string_view stream) {
+    const RunSeed& r = TheRunSeed();
+    if (!r.set) {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    }
+    // FNV-1a of the name, mixed with the seed: stable across machines and builds.
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : stream) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    std::uint64_t x = h ^ (static_cast<std::uint64_t>(r.value) * 0x9E3779B97F4A7C15ull);
+    return SplitMix64(x);
+}
 
 void Random::InitState(std::uint32_t seed) {
     S() = Seeded(seed);

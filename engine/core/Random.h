@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -34,6 +35,16 @@ public:
     static Quaternion rotation();  // uniformly distributed
 
     static std::uint32_t NextUInt();  // the raw 32-bit output
+
+    // The run's seed (--seed), also for the sources that keep a generator of their own
+    // (identifiers, the ad simulator, the game's helpers): SetRunSeed seeds this source and makes
+    // StreamSeed(name) a fixed function of the seed and the name, so each source draws its own
+    // sequence whatever the others draw. Without a run seed StreamSeed draws from the system's
+    // entropy. Loop::Reset forgets the run seed.
+    static void SetRunSeed(std::uint32_t seed);
+    static void ClearRunSeed();
+    static bool hasRunSeed();
+    static std::uint64_t StreamSeed(std::string_view stream);
 };
 
 }  // namespace engine

@@ -443,28 +443,51 @@ bool Input::hasFocus() {
 
 // --- InputFeed ---
 
+namespace {
+std::function<void(const FedEvent&)>& Observer() {
+    static std::function<void(const FedEvent&)> observer;
+    return observer;
+}
+void Tell(FedEvent e) {
+    if (auto& o = Observer()) o(e);
+}
+}  // namespace
+
+void InputFeed::SetObserver(std::function<void(const FedEvent&)> observer) {
+    Observer() = std::move(observer);
+}
 void InputFeed::KeyDown(KeyCode key) {
-    if (ValidKey(key)) Push({QueuedKind::KeyDown, key, 0, {}, false});
+    if (!ValidKey(key)) return;
+    Push({QueuedKind::KeyDown, key, 0, {}, false});
+    Tell({FedEvent::Kind::KeyDown, key, 0, {}, GamepadAxis::LeftX, 0});
 }
 void InputFeed::KeyUp(KeyCode key) {
-    if (ValidKey(key)) Push({QueuedKind::KeyUp, key, 0, {}, false});
+    if (!ValidKey(key)) return;
+    Push({QueuedKind::KeyUp, key, 0, {}, false});
+    Tell({FedEvent::Kind::KeyUp, key, 0, {}, GamepadAxis::LeftX, 0});
 }
 void InputFeed::PointerDown(int pointerId, Vector2 position) {
     Push({QueuedKind::PointerDown, KeyCode::None, pointerId, position, false});
+    Tell({FedEvent::Kind::PointerDown, KeyCode::None, pointerId, position, GamepadAxis::LeftX, 0});
 }
 void InputFeed::PointerMove(int pointerId, Vector2 position) {
     Push({QueuedKind::PointerMove, KeyCode::None, pointerId, position, false});
+    Tell({FedEvent::Kind::PointerMove, KeyCode::None, pointerId, position, GamepadAxis::LeftX, 0});
 }
 void InputFeed::PointerUp(int pointerId, Vector2 position) {
     Push({QueuedKind::PointerUp, KeyCode::None, pointerId, position, false});
+    Tell({FedEvent::Kind::PointerUp, KeyCode::None, pointerId, position, GamepadAxis::LeftX, 0});
 }
 void InputFeed::Scroll(Vector2 delta) {
     Push({QueuedKind::Scroll, KeyCode::None, 0, delta, false});
+    Tell({FedEvent::Kind::Scroll, KeyCode::None, 0, delta, GamepadAxis::LeftX, 0});
 }
 void InputFeed::GamepadAxisMoved(GamepadAxis axis, float value) {
     const int i = static_cast<int>(axis);
     if (i < 0 || i >= static_cast<int>(GamepadAxis::Count) || !(value == value)) return;
-    Push({QueuedKind::Stick, KeyCode::None, i, {std::clamp(value, -1.0f, 1.0f), 0}, false});
+    const float v = std::clamp(value, -1.0f, 1.0f);
+    Push({QueuedKind::Stick, KeyCode::None, i, {v, 0}, false});
+    Tell({FedEvent::Kind::GamepadAxis, KeyCode::None, 0, {}, axis, v});
 }
 float Input::GetGamepadAxis(GamepadAxis axis) {
     const int i = static_cast<int>(axis);

@@ -2,6 +2,7 @@
 // as they happen; the loop's Input phase applies them in arrival order, once per frame.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -22,6 +23,17 @@ namespace engine {
 // Loop integration: Install() adds the hooks (the Input phase applies the queue before the UI
 // handles pointers; FrameEnd closes the frame; the loop's Reset clears all state) and follows
 // Application::focusChanged. Every feed call installs them if needed.
+// One event as it was pushed, for an observer that records a session.
+struct FedEvent {
+    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Scroll, GamepadAxis };
+    Kind kind = Kind::KeyDown;
+    KeyCode key = KeyCode::None;            // KeyDown, KeyUp
+    int pointerId = 0;                      // Pointer*
+    Vector2 position;                       // Pointer*: [px]; Scroll: the delta
+    GamepadAxis axis = GamepadAxis::LeftX;  // GamepadAxis
+    float value = 0;                        // GamepadAxis: -1..1
+};
+
 class InputFeed {
 public:
     static void KeyDown(KeyCode key);
@@ -47,6 +59,10 @@ public:
 
     // Events pushed but not yet applied.
     static int PendingEventCount();
+
+    // Sees every accepted key, pointer, scroll and stick event as it is pushed (focus changes are
+    // Application's to report); one observer at a time, empty to stop. Kept across Reset.
+    static void SetObserver(std::function<void(const FedEvent&)> observer);
 
     static void Install();
     // Forgets all state and queued events; axes return to their defaults (the loop's Reset).

@@ -19,6 +19,7 @@ constexpr std::size_t MaxScriptBytes = 1 << 20;
 constexpr std::size_t MaxLineBytes = 4096;
 constexpr double MaxSeconds = 86400;
 constexpr double MaxCoordinate = 100000;
+constexpr double MaxFrames = 10000000;
 constexpr int MaxFinger = 9;
 
 bool IsSpace(char c) {
@@ -80,6 +81,40 @@ public:
             step.kind = name == "wait" ? InputScriptStep::Kind::Wait : InputScriptStep::Kind::WaitRealtime;
             return Seconds(name, rest, step);
         }
+        if (name == "wait-frames") {
+            const std::vector<std::string> words = Words(rest);
+            double frames = 0;
+            if (words.size() != 1 || !ParseNumber(words[0], 0, MaxFrames, frames) ||
+                frames != std::floor(frames))
+                return Fail("wait-frames takes one whole number of frames from 0 to 10000000");
+            step.kind = InputScriptStep::Kind::WaitFrames;
+            step.frames = static_cast<long long>(frames);
+            return Ok();
+        }
+        if (name == "scroll") {
+            const std::vector<std::string> words = Words(rest);
+            double x = 0, y = 0;
+            if (words.size() != 2 || !ParseNumber(words[0], -MaxCoordinate, MaxCoordinate, x) ||
+                !ParseNumber(words[1], -MaxCoordinate, MaxCoordinate, y))
+                return Fail("scroll takes two numbers from -100000 to 100000 (X and Y)");
+            step.kind = InputScriptStep::Kind::Scroll;
+            step.position = Vector2(static_cast<float>(x), static_cast<float>(y));
+            return Ok();
+        }
+        if (name == "axis") {
+            const std::vector<std::string> words = Words(rest);
+            static constexpr const char* names[] = {"left-x", "left-y", "right-x", "right-y"};
+            int axis = -1;
+            for (int i = 0; i < 4 && words.size() == 2; ++i)
+                if (words[0] == names[i]) axis = i;
+            double v = 0;
+            if (axis < 0 || !ParseNumber(words[1], -1, 1, v))
+                return Fail("axis takes left-x, left-y, right-x or right-y, then a value from -1 to 1");
+            step.kind = InputScriptStep::Kind::GamepadAxis;
+            step.axis = static_cast<GamepadAxis>(axis);
+            step.value = static_cast<float>(v);
+            return Ok();
+        }
         if (name == "key") return Key(rest, step);
         if (name == "pointer") return Pointer(rest, step);
         if (name == "tap") {
@@ -140,10 +175,15 @@ private:
         double id = 0;
         if (words[1] == "mouse") {
             step.pointerId = kMouseLeft;
+        } else if (words[1] == "mouse-right") {
+            step.pointerId = kMouseRight;
+        } else if (words[1] == "mouse-middle") {
+            step.pointerId = kMouseMiddle;
         } else if (words[1].size() == 1 && ParseNumber(words[1], 0, MaxFinger, id)) {
             step.pointerId = static_cast<int>(id);
         } else {
-            return Fail("the pointer is a finger 0-9 or \"mouse\", not " + Shown(words[1]));
+            return Fail("the pointer is a finger 0-9, \"mouse\", \"mouse-right\" or \"mouse-middle\", not " +
+                        Shown(words[1]));
         }
         double x = 0, y = 0;
         if (!ParseNumber(words[2], -MaxCoordinate, MaxCoordinate, x) ||
@@ -218,6 +258,17 @@ void InputScriptRunner::Advance() {
             ++next;
             continue;
         }
+        if (step.kind == InputScriptStep::Kind::WaitFrames) {
+            const auto frame = static_cast<double>(Time::frameCount());
+            if (!waiting) {
+                waiting = true;
+                waitEnd = frame + static_cast<double>(step.frames);
+            }
+            if (frame < waitEnd) return;
+            waiting = false;
+            ++next;
+            continue;
+        }
         if (!RunStep(step)) return;
         ++next;
     }
@@ -240,6 +291,12 @@ bool InputScriptRunner::RunStep(const InputScriptStep& step) {
             return true;
         case Kind::PointerUp:
             InputFeed::PointerUp(step.pointerId, step.position);
+            return true;
+        case Kind::Scroll:
+            InputFeed::Scroll(step.position);
+            return true;
+        case Kind::GamepadAxis:
+            InputFeed::GamepadAxisMoved(step.axis, step.value);
             return true;
         case Kind::Tap: {
             Vector2 at;
@@ -264,6 +321,7 @@ bool InputScriptRunner::RunStep(const InputScriptStep& step) {
         }
         case Kind::Wait:
         case Kind::WaitRealtime:
+        case Kind::WaitFrames:
             return true;
     }
     return true;

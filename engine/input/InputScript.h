@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vector2.h"
 
@@ -18,23 +19,44 @@ namespace engine {
 // when the one before it has run and its wait is over:
 //   wait S                     S seconds of game time (scaled: it stands still while paused)
 //   wait-real S                S seconds of real time
+//   wait-frames N              N frames: the lines after it run N frames later, counted as the
+//                              loop's frames (a recorded session places its events with it)
 //   key down NAME | key up NAME            NAME as settings spell keys: "space", "w", "left shift"
-//   pointer down|move|up ID X Y            ID: a finger number 0..9 or "mouse"; X, Y screen pixels
+//   pointer down|move|up ID X Y            ID: a finger number 0..9, "mouse" (the left button),
+//                                          "mouse-right" or "mouse-middle"; X, Y screen pixels
 //                                          from the bottom-left corner
+//   scroll DX DY                           a scroll of the mouse wheel or touchpad
+//   axis left-x|left-y|right-x|right-y V   a controller stick axis moved to V (-1..1)
 //   tap PATH                   a press and release at the centre of the UI element at the scene
 //                              path PATH ("Game Input/Boosters/Jetpack"), the rest of the line
 //   NAME ARGS...               a command the application adds (InputScriptCommands)
 // S is a number of seconds from 0 to 86400; X and Y are numbers from -100000 to 100000.
 struct InputScriptStep {
-    enum class Kind { Wait, WaitRealtime, KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Tap, Command };
+    enum class Kind {
+        Wait,
+        WaitRealtime,
+        WaitFrames,
+        KeyDown,
+        KeyUp,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Scroll,
+        GamepadAxis,
+        Tap,
+        Command
+    };
     Kind kind = Kind::Wait;
-    int line = 0;       // 1-based line of the file
-    float seconds = 0;  // Wait, WaitRealtime
+    int line = 0;          // 1-based line of the file
+    float seconds = 0;     // Wait, WaitRealtime
+    long long frames = 0;  // WaitFrames, 0..10000000
     KeyCode key = KeyCode::None;
-    int pointerId = 0;              // PointerEvent.h ids
-    Vector2 position;               // [px]
-    std::string text;               // Tap: the path; Command: its name
-    std::vector<std::string> args;  // Command: the words after the name
+    int pointerId = 0;                      // PointerEvent.h ids
+    Vector2 position;                       // [px]; Scroll: the delta
+    GamepadAxis axis = GamepadAxis::LeftX;  // GamepadAxis
+    float value = 0;                        // GamepadAxis, -1..1
+    std::string text;                       // Tap: the path; Command: its name
+    std::vector<std::string> args;          // Command: the words after the name
 };
 
 struct InputScript {
@@ -84,7 +106,7 @@ private:
     ElementLocator locator;
     std::size_t next = 0;
     bool waiting = false;
-    double waitEnd = 0;  // game or real time at which the current wait ends [s]
+    double waitEnd = 0;  // game or real time [s], or frame count, at which the current wait ends
     std::string failure;
 };
 

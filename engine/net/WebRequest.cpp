@@ -14,6 +14,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Loop.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/OutsideWork.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ struct WebRequest::Delivery {
     std::string error;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    bool timedOut = false;
 };
 
 namespace {
@@ -33,6 +35,7 @@ namespace {
 struct Transfer {
     std::uint64_t id = 0;
     std::uint64_t epoch = 0;
+    std::uint64_t workId = 0;  // OutsideWork's id, so a simulated run waits for this transfer
     std::string url;
     std::string method;
     std::string body;
@@ -135,6 +138,7 @@ WebRequest::Delivery Outcome(Transfer& t, CURLcode code) {
         case CURLE_OPERATION_TIMEDOUT:
             d.result = WebRequest::Result::ConnectionError;
             d.error = "Request timeout: no complete response within " + Seconds(t.timeoutSeconds) + " s";
+            d.timedOut = true;
             break;
         case CURLE_COULDNT_CONNECT:
             d.result = WebRequest::Result::ConnectionError;
@@ -250,7 +254,7 @@ private:
         return true;
     }
 
-    static void Post(std::uint64_t id, std::uint64_t epoch, WebRequest::Delivery d);
+    static void Post(const Transfer& t, WebRequest::Delivery d);
 
     void Run() {
         std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
@@ -268,13 +272,13 @@ private:
                 if (IsFileUrl(t->url) && t->method != "GET") {
                     WebRequest::Delivery d;
                     d.error = "Malformed or unsupported address (file:// addresses can only be read)";
-                    Post(t->id, t->epoch, std::move(d));
+                    Post(*t, std::move(d));
                     continue;
                 }
                 if (!Configure(*t)) {
                     WebRequest::Delivery d;
                     d.error = "Network error (could not create a transfer)";
-                    Post(t->id, t->epoch, std::move(d));
+                    Post(*t, std::move(d));
                     continue;
                 }
                 curl_multi_add_handle(multi, t->easy);
@@ -297,7 +301,7 @@ private:
                 CURLcode code = msg->data.result;
                 curl_multi_remove_handle(multi, msg->easy_handle);
                 if (!t) continue;
-                Post(t->id, t->epoch, Outcome(*t, code));
+                Post(*t, Outcome(*t, code));
                 running.erase(t->id);
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
@@ -323,6 +327,8 @@ struct Registry {
     std::uint64_t lastId = 0;
     std::atomic<std::uint64_t> epoch{1};
     bool hookInstalled = false;
+    std::function<void(const WebRequest&, const WebRequest::Answer&)> observer;
+    std::function<std::optional<WebRequest::Answer>(const WebRequest&)> responder;
 };
 
 Registry& TheRegistry() {
@@ -348,13 +354,20 @@ struct WebRequestAccess {
         if (it == reg.pending.end()) return;  // already finished (aborted)
         std::shared_ptr<WebRequest> req = std::move(it->second);
         reg.pending.erase(it);
+        if (reg.observer) {
+            const WebRequest::Answer seen{d.result, d.status, d.error, d.body, d.timedOut};
+            reg.observer(*req, seen);
+        }
         req->Deliver(d);
     }
 };
 
-void Worker::Post(std::uint64_t id, std::uint64_t epoch, WebRequest::Delivery d) {
+void Worker::Post(const Transfer& t, WebRequest::Delivery d) {
+    const bool timedOut = d.timedOut;
     auto shared = std::make_shared<WebRequest::Delivery>(std::move(d));
-    MainThread::Post([id, epoch, shared] { WebRequestAccess::Deliver(id, epoch, *shared); });
+    const std::uint64_t id = t.id, epoch = t.epoch;
+    OutsideWork::Finish(
+        t.workId, [id, epoch, shared] { WebRequestAccess::Deliver(id, epoch, *shared); }, timedOut);
 }
 
 WebRequest::WebRequest(std::string url, std::string method)
@@ -429,9 +442,26 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest(Callback on
     id = ++reg.lastId;
     reg.pending[id] = self;
 
+    if (reg.responder) {
+        if (std::optional<Answer> answer = reg.responder(*this)) {
+            auto d = std::make_shared<Delivery>();
+            d->result = answer->result;
+            d->status = answer->status;
+            d->error = std::move(answer->error);
+            d->body = std::move(answer->body);
+            d->timedOut = answer->timedOut;
+            workId = OutsideWork::Begin(timeoutSeconds);
+            const std::uint64_t epoch = reg.epoch.load();
+            OutsideWork::Finish(
+                workId, [id = id, epoch, d] { WebRequestAccess::Deliver(id, epoch, *d); }, d->timedOut);
+            return op;
+        }
+    }
     auto t = std::make_unique<Transfer>();
     t->id = id;
     t->epoch = reg.epoch.load();
+    workId = OutsideWork::Begin(timeoutSeconds);
+    t->workId = workId;
     t->url = address;
     t->method = verb;
     t->body = requestBody;
@@ -450,6 +480,7 @@ void WebRequest::Abort() {
     std::shared_ptr<WebRequest> self = std::move(it->second);
     reg.pending.erase(it);
     TheWorker().Abort(id);
+    OutsideWork::Drop(workId);
     Delivery d;
     d.result = Result::ConnectionError;
     d.error = "Request aborted";
@@ -493,7 +524,18 @@ void WebRequest::Shutdown() {
     TheWorker().Stop();
     auto pending = std::move(reg.pending);
     reg.pending.clear();
-    for (auto& [id, req] : pending) req->Cancel();
+    for (auto& [id, req] : pending) {
+        OutsideWork::Drop(req->workId);
+        req->Cancel();
+    }
+}
+
+void WebRequest::SetObserver(std::function<void(const WebRequest&, const Answer&)> observer) {
+    TheRegistry().observer = std::move(observer);
+}
+
+void WebRequest::SetResponder(std::function<std::optional<Answer>(const WebRequest&)> responder) {
+    TheRegistry().responder = std::move(responder);
 }
 
 std::size_t WebRequest::InFlightCount() {

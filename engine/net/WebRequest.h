@@ -1,6 +1,8 @@
 // HTTP(S) and file:// requests that run off the main thread and report back on it.
 // One worker thread drives every transfer through a libcurl multi handle; completions are posted
-// to MainThread and take effect when the frame loop drains the queue.
+// to MainThread and take effect when the frame loop drains the queue. In a simulated run they
+// arrive at a simulated moment instead (engine/core/OutsideWork.h): the frame after sending, or for
+// a timeout once the timeout has passed in simulated time.
 //
 //     auto req = WebRequest::Get("https://example.org/config.json");
 //     req->SetTimeout(10);
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -105,6 +108,22 @@ public:
 
     static const char* ResultName(Result result);
 
+    // What a request came back with, as a session recording keeps it (no response headers).
+    struct Answer {
+        Result result = Result::ConnectionError;
+        long status = 0;
+        std::string error;
+        std::string body;
+        bool timedOut = false;  // gave up at its timeout
+    };
+    // Sees every request the network (or the responder) answered, on the main thread just before
+    // its callback; aborted and cancelled requests are not shown. Empty to stop.
+    static void SetObserver(std::function<void(const WebRequest&, const Answer&)> observer);
+    // Answers requests in place of the network (a replay): SendWebRequest asks it first, and an
+    // answer it gives is delivered as the network's would be (through OutsideWork: the next frame
+    // of a simulated run, a timeout once its timeout has passed); nullopt sends it out. Empty to stop.
+    static void SetResponder(std::function<std::optional<Answer>(const WebRequest&)> responder);
+
     WebRequest(std::string url, std::string method);  // use Get/Post
 
     struct Delivery;  // what the worker reports for a finished transfer (internal)
@@ -129,6 +148,7 @@ private:
     DownloadHandler download;
     std::vector<std::pair<std::string, std::string>> responseHeaders;
     std::uint64_t id = 0;
+    std::uint64_t workId = 0;  // its OutsideWork entry
     Callback callback;
     std::weak_ptr<WebRequestAsyncOperation> operation;  // the operation owns the request, not the reverse
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Random.h"
 #include "engine/services/ServiceSettings.h"
 
 namespace engine {
@@ -85,6 +87,8 @@ AdNetworkSettings AdNetworkSettings::Load(const std::string& settingsFolder) {
     a.CountryCode = s.GetString("CountryCode", a.CountryCode, "SKYHOP_ADS_COUNTRY_CODE");
     a.Seed =
         static_cast<std::uint64_t>(s.GetInt("Seed", static_cast<std::int64_t>(a.Seed), "SKYHOP_ADS_SEED"));
+    // The run's seed (--seed) stands in for the authored one; the variable still wins over both.
+    if (Random::hasRunSeed() && std::getenv("SKYHOP_ADS_SEED") == nullptr) a.Seed = Random::StreamSeed("ads");
     a.InitLatencySeconds =
         NonNegative(s.GetDouble("InitLatencySeconds", a.InitLatencySeconds), a.InitLatencySeconds);
     a.FillRate = Clamp01(s.GetDouble("FillRate", a.FillRate, "SKYHOP_ADS_FILL_RATE"));

@@ -5,7 +5,9 @@
 // Settings, content/Settings/Ads.json (environment variables override where named):
 //   "SdkKey"                   SKYHOP_ADS_SDK_KEY       secret, logged masked only
 //   "CountryCode"              SKYHOP_ADS_COUNTRY_CODE  reported in the SDK configuration
-//   "Seed"                     SKYHOP_ADS_SEED          one seed, one sequence of fills and networks
+//   "Seed"                     SKYHOP_ADS_SEED          one seed, one sequence of fills and networks;
+//                                                       a run seed (Random::SetRunSeed) replaces the
+//                                                       authored one, the variable replaces both
 //   "InitLatencySeconds"       until OnSdkInitializedEvent [s]
 //   "FillRate"                 SKYHOP_ADS_FILL_RATE     share of loads that get an ad, 0..1
 //   "LoadLatencyMinSeconds", "LoadLatencyMaxSeconds"   a load takes a uniform time in between [s]

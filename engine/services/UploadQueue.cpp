@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 #include "engine/json/JsonParse.h"
 #include "engine/net/WebRequest.h"
 #include "engine/services/ServiceSettings.h"
@@ -71,8 +72,8 @@ bool ParseSeq(const std::string& text, std::uint64_t& out) {
     return out >= 1 && out <= kMaxSeq;
 }
 
-std::string NewInstanceId() {
-    std::random_device rd;
+std::string NewInstanceId(const std::string& queueName) {
+    std::mt19937_64 rd(Random::StreamSeed("instance id " + queueName));
     static const char* hex = "0123456789abcdef";
     std::string id;
     for (int i = 0; i < 32; ++i) id += hex[rd() & 15];
@@ -135,7 +136,7 @@ UploadQueue::UploadQueue(std::string name, std::string folder, UploadSettings se
     std::ifstream in(idPath);
     std::getline(in, instance);
     if (instance.size() != 32 || instance.find_first_not_of("0123456789abcdef") != std::string::npos) {
-        instance = NewInstanceId();
+        instance = NewInstanceId(this->name);
         if (diskOk) WriteFileAtomically(idPath, this->folder, instance + "\n");
     }
     if (!config.UploadUrl.empty())

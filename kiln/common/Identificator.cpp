@@ -5,15 +5,13 @@
 #include <random>
 
 #include "engine/assets/Reflector.h"
+#include "engine/core/Random.h"
 
 namespace KilnExtension {
 
 void Identificator::ResetID() {
-    static std::mt19937_64 generator = [] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }();
+    // Seeded at first use: from the run's seed when there is one, so a seeded run makes the same ids.
+    static std::mt19937_64 generator(engine::Random::StreamSeed("identificator"));
     std::uint64_t high = generator();
     std::uint64_t low = generator();
     // Version 4 (random) in the time-high nibble, the RFC 4122 variant in the clock-sequence bits.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/Time.h"
+
 namespace KilnExtension {
 
 namespace {
@@ -18,6 +20,7 @@ constexpr std::int64_t TicksCeiling = 0x4000'0000'0000'0000ll;
 
 std::optional<std::int64_t> testOffsetSeconds;
 std::optional<DateTime> testNow;
+std::optional<DateTime::SimulatedCalendar> simulatedCalendar;
 
 // Days since 0001-01-01 of a proleptic Gregorian date (no validation).
 std::int64_t DaysFromCivil(int year, int month, int day) {
@@ -112,11 +115,13 @@ int DateTime::Day() const {
 
 std::int64_t DateTime::LocalOffsetFromUtc(std::int64_t utcTicks) {
     if (testOffsetSeconds) return *testOffsetSeconds * TicksPerSecond;
+    if (simulatedCalendar) return simulatedCalendar->offsetSeconds * TicksPerSecond;
     return SystemOffsetSeconds(utcTicks) * TicksPerSecond;
 }
 
 std::int64_t DateTime::LocalOffsetFromLocal(std::int64_t localTicks) {
     if (testOffsetSeconds) return *testOffsetSeconds * TicksPerSecond;
+    if (simulatedCalendar) return simulatedCalendar->offsetSeconds * TicksPerSecond;
     // The offset depends on the instant, which depends on the offset: one refinement settles it
     // everywhere except inside a daylight-saving change, where the offset after the change wins.
     const std::int64_t guess = LocalOffsetFromUtc(localTicks);
@@ -179,6 +184,11 @@ bool DateTime::TryFromBinary(std::int64_t data, DateTime& out) {
 
 DateTime DateTime::UtcNow() {
     if (testNow) return testNow->ToUniversalTime();
+    if (simulatedCalendar) {
+        const auto elapsed = static_cast<std::int64_t>(
+            std::llround(engine::Time::unscaledTimeAsDouble() * static_cast<double>(TicksPerSecond)));
+        return DateTime(ClampTicks(simulatedCalendar->startUtcTicks + elapsed), DateTimeKind::Utc);
+    }
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const std::int64_t hundredNs = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
     return DateTime(UnixEpochTicks + hundredNs, DateTimeKind::Utc);
@@ -204,6 +214,10 @@ void DateTime::SetTestLocalOffset(std::optional<std::int64_t> offsetSeconds) {
 
 void DateTime::SetTestNow(std::optional<DateTime> now) {
     testNow = now;
+}
+
+void DateTime::SetSimulatedCalendar(std::optional<SimulatedCalendar> calendar) {
+    simulatedCalendar = calendar;
 }
 
 }  // namespace KilnExtension

@@ -88,6 +88,15 @@ public:
     static void SetTestLocalOffset(std::optional<std::int64_t> offsetSeconds);
     static void SetTestNow(std::optional<DateTime> now);
 
+    // A simulated run's calendar: now is the universal instant `startUtcTicks` plus the loop's real
+    // time so far (the simulated seconds), in a zone `offsetSeconds` east of universal time, so a
+    // replay sees the dates its recording saw. The test hooks above still take precedence.
+    struct SimulatedCalendar {
+        std::int64_t startUtcTicks = 0;
+        std::int64_t offsetSeconds = 0;
+    };
+    static void SetSimulatedCalendar(std::optional<SimulatedCalendar> calendar);
+
 private:
     std::int64_t ticks = 0;
     DateTimeKind kind = DateTimeKind::Unspecified;

@@ -193,4 +193,22 @@ TEST_F(WindowTest, ADisplayThatDoesNotAnswerMeansHeadless) {
         << ReadFile(scratch / "nodisplay.out");
 }
 
+// A session recorded in the window (here a counted one, with its pointer at the window's centre)
+// replays headless to the same state hash.
+TEST_F(WindowTest, AWindowSessionRecordedReplaysHeadlessToTheSameHash) {
+    const fs::path record = scratch / "session.txt";
+    ASSERT_EQ(Run("--seconds 4 --record '" + record.string() + "'", "recorded"), 0)
+        << ReadFile(scratch / "recorded.err");
+    const std::string recorded = ReadFile(scratch / "recorded.out");
+    const std::size_t at = recorded.rfind("State hash: ");
+    ASSERT_NE(at, std::string::npos) << recorded;
+    const std::string command = "'" + std::string(SKYHOP_EXECUTABLE) + "' --replay '" + record.string() +
+                                "' --color=never >'" + (scratch / "replayed.out").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(scratch / "replayed.out");
+    EXPECT_NE(ReadFile(scratch / "replayed.out").find(recorded.substr(at, 28)), std::string::npos)
+        << recorded.substr(at, 28) << "\n"
+        << ReadFile(scratch / "replayed.out");
+}
+
 }  // namespace

@@ -30,6 +30,23 @@ TEST(RandomTest, SeedAndStateReproduceTheSequence) {
     EXPECT_EQ(Draw(8), next);
 }
 
+// The run's seed reaches the sources with generators of their own: one stream per name, the same
+// for the same seed, another for another seed or name; without it, entropy.
+TEST(RandomTest, TheRunSeedGivesEachNamedSourceItsOwnRepeatableStream) {
+    Random::SetRunSeed(7);
+    const auto ads = Random::StreamSeed("ads");
+    const std::vector<float> draws = Draw(4);
+    EXPECT_NE(Random::StreamSeed("identificator"), ads);
+    Random::SetRunSeed(7);
+    EXPECT_EQ(Random::StreamSeed("ads"), ads);
+    EXPECT_EQ(Draw(4), draws) << "the run seed also seeds the global source";
+    Random::SetRunSeed(8);
+    EXPECT_NE(Random::StreamSeed("ads"), ads);
+    Random::ClearRunSeed();
+    EXPECT_FALSE(Random::hasRunSeed());
+    EXPECT_NE(Random::StreamSeed("ads"), Random::StreamSeed("ads"));
+}
+
 TEST(RandomTest, RangesStayWithinTheirBounds) {
     Random::InitState(7);
     std::set<int> seen;

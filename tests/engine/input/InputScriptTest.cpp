@@ -86,7 +86,16 @@ TEST(InputScriptTest, ABadLineStopsTheParseWithFileLineAndReason) {
         {"key up hyperspace", "s.txt:2: unknown key \"hyperspace\""},
         {"pointer down 0 1", "s.txt:2: pointer takes down|move|up, a pointer (0-9 or mouse), then X and Y"},
         {"pointer hover 0 1 2", "s.txt:2: pointer takes down, move or up, not \"hover\""},
-        {"pointer down 10 1 2", "s.txt:2: the pointer is a finger 0-9 or \"mouse\", not \"10\""},
+        {"pointer down 10 1 2",
+         "s.txt:2: the pointer is a finger 0-9, \"mouse\", \"mouse-right\" or \"mouse-middle\", not \"10\""},
+        {"wait-frames 1.5", "s.txt:2: wait-frames takes one whole number of frames from 0 to 10000000"},
+        {"wait-frames -1", "s.txt:2: wait-frames takes one whole number of frames from 0 to 10000000"},
+        {"wait-frames 10000001", "s.txt:2: wait-frames takes one whole number of frames from 0 to 10000000"},
+        {"scroll 1", "s.txt:2: scroll takes two numbers from -100000 to 100000 (X and Y)"},
+        {"axis left-z 0.5",
+         "s.txt:2: axis takes left-x, left-y, right-x or right-y, then a value from -1 to 1"},
+        {"axis right-y 1.01",
+         "s.txt:2: axis takes left-x, left-y, right-x or right-y, then a value from -1 to 1"},
         {"pointer up 0 1 inf",
          "s.txt:2: pointer X and Y are numbers of pixels from -100000 to 100000, not \"1\" \"inf\""},
         {"tap", "s.txt:2: tap needs the scene path of a UI element"},
@@ -152,6 +161,25 @@ TEST_F(InputScriptRunnerTest, KeysArriveAfterTheirWaitInGameTimeWhichStandsStill
         << "a game-time wait stands still at time scale 0";
     engine::Time::SetTimeScale(1);
     EXPECT_GT(FramesUntilKeyHeld(paused, engine::KeyCode::A, 5), 0);
+}
+
+// A recorded session places its events by frame: they arrive exactly that many frames later, as
+// the same events the window pushes (scroll, stick, the other mouse buttons).
+TEST_F(InputScriptRunnerTest, RecordedLinesArriveOnTheirFrame) {
+    engine::InputScriptRunner runner = Runner(
+        "wait-frames 3\nkey down w\nwait-frames 0\naxis left-y -0.25\n"
+        "pointer down mouse-right 5 6\nwait-frames 1\nkey up w\n");
+    EXPECT_EQ(FramesUntilKeyHeld(runner, engine::KeyCode::W, 10), 4) << "frames 0, 1 and 2 wait";
+    EXPECT_FLOAT_EQ(engine::Input::GetGamepadAxis(engine::GamepadAxis::LeftY), -0.25f);
+    EXPECT_TRUE(engine::Input::GetMouseButton(1));
+    Frame(runner);
+    EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::W));
+    EXPECT_TRUE(runner.Finished());
+
+    // A scroll lasts only its frame (cleared at its end): it is pushed like the other events.
+    engine::InputScriptRunner scrolling = Runner("scroll 0 -2.5\n");
+    scrolling.Advance();
+    EXPECT_EQ(engine::InputFeed::PendingEventCount(), 1);
 }
 
 TEST_F(InputScriptRunnerTest, AnUnfinishedCommandHoldsTheLinesAfterItAndAFailedStepStopsTheRun) {
