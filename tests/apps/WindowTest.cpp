@@ -31,6 +31,9 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// (Under the sanitizer build the game's leak check is off here: the OpenGL driver it loads keeps
+// allocations it never frees and is unloaded before the check, so they cannot be told apart.)
+//
 // A virtual display of its own, on a number Xvfb picks, for the life of the fixture.
 class VirtualDisplay {
 public:
@@ -127,11 +130,11 @@ protected:
         // The connectivity probe reads a local file: nothing in a test reaches a public host.
         const std::string probe =
             "file://" + std::string(SKYHOP_SOURCE_DIR) + "/content/Settings/Connectivity.json";
-        const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + xvfb.display +
-                                    " SKYHOP_CONNECTIVITY_PROBE_URL='" + probe + "' '" + SKYHOP_EXECUTABLE +
-                                    "' --seed 3 --save-dir '" + (scratch / "save").string() + "' " + args +
-                                    " >'" + (scratch / (name + ".out")).string() + "' 2>'" +
-                                    (scratch / (name + ".err")).string() + "'";
+        const std::string command =
+            "env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + xvfb.display +
+            " SKYHOP_CONNECTIVITY_PROBE_URL='" + probe + "' '" + SKYHOP_EXECUTABLE +
+            "' --seed 3 --save-dir '" + (scratch / "save").string() + "' " + args + " >'" +
+            (scratch / (name + ".out")).string() + "' 2>'" + (scratch / (name + ".err")).string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -185,7 +188,8 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
 
 TEST_F(WindowTest, ADisplayThatDoesNotAnswerMeansHeadless) {
     const std::string command =
-        "env -u WAYLAND_DISPLAY DISPLAY=:9999 SKYHOP_CONNECTIVITY_PROBE_URL=file:///dev/null '" +
+        "env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 DISPLAY=:9999 "
+        "SKYHOP_CONNECTIVITY_PROBE_URL=file:///dev/null '" +
         std::string(SKYHOP_EXECUTABLE) + "' --frames 3 --save-dir '" + (scratch / "save").string() + "' >'" +
         (scratch / "nodisplay.out").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
