@@ -3,6 +3,22 @@
 
 function(skyhop_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  skyhop_unity(${target})
+endfunction()
+
+# Unity batches: each batch parses the shared headers (gtest, JSON, the engine's own) and emits
+# their inline code once instead of once per file, which is most of a from-scratch build on two
+# cores. Small batches keep a rebuild after touching one file short. A file that cannot share a
+# batch (clashing file-local names) is marked SKIP_UNITY_BUILD_INCLUSION where it is listed.
+option(SKYHOP_UNITY_BUILD "Compile our targets in unity batches" ON)
+set(SKYHOP_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+function(skyhop_unity target)
+  if(SKYHOP_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SKYHOP_UNITY_BATCH})
+    # In a batch every file counts as included, so g++ takes file-local types in a coroutine frame
+    # or a test fixture for header types with internal linkage.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # skyhop_library(<name> SOURCES <files...> [DEPS <our targets...>] [PRIVATE_DEPS <targets...>])
