@@ -40,6 +40,34 @@ macro(skyhop_add_modules)
   endforeach()
 endmacro()
 
+# ccache serves a file compiled with a precompiled header only when told that the header's
+# macros and timestamps are accounted for; the launcher of such a target says so.
+function(skyhop_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
+# One precompiled header of the heavy third-party and standard headers, built once and reused by
+# every test executable: parsing gtest, gmock and JSON is a fifth of each test batch.
+option(SKYHOP_TEST_PCH "Share one precompiled header between the test executables" ON)
+function(skyhop_test_pch)
+  if(TARGET skyhop_test_pch)
+    return()
+  endif()
+  add_library(skyhop_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestPch.cpp)
+  target_link_libraries(skyhop_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_include_directories(skyhop_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(skyhop_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <filesystem>
+    <fstream> <functional> <limits> <map> <memory> <set> <sstream> <string> <thread> <vector>)
+  skyhop_strict(skyhop_test_pch)
+  target_compile_options(skyhop_test_pch PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  skyhop_pch_launcher(skyhop_test_pch)
+endfunction()
+
 # skyhop_test(<name> SOURCES <files...> DEPS <targets...>)
 function(skyhop_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
@@ -47,6 +75,14 @@ function(skyhop_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   skyhop_strict(${name})
+  if(SKYHOP_TEST_PCH)
+    skyhop_test_pch()
+    target_precompile_headers(${name} REUSE_FROM skyhop_test_pch)
+    # Through the header g++ 12 reports its known false array-bounds and overflow findings in
+    # std::string's operator+ (libstdc++ code it would otherwise treat as a system header's).
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+    skyhop_pch_launcher(${name})
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
 endfunction()
@@ -60,3 +96,11 @@ function(skyhop_bench name)
   skyhop_strict(${name})
   set_property(GLOBAL APPEND PROPERTY SKYHOP_BENCHES ${name})
 endfunction()
+
+# gold links our test executables in two thirds of the time of ld.bfd; binutils ships both.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=gold" SKYHOP_HAS_GOLD)
+option(SKYHOP_GOLD "Link with gold where it is available" ON)
+if(SKYHOP_GOLD AND SKYHOP_HAS_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()
