@@ -17,6 +17,7 @@ import sys
 # kind "us" when the median in microseconds <= limit. A floor of None takes the case's own
 # "ratio" counter when it reports one (the case times its floor in the same iterations).
 TARGETS = [
+    ("BM_FixedStepOnLandWithSphereCast", "BM_RawBulletStepWithSphereCast", "ratio", 1.3),
     ("BM_BotGameStep", "BM_RawFloorStep", "ratio", 1.5),
     ("BM_CrowdUpdate30/3", "BM_RawDetourCrowd30/3", "ratio", 1.5),
     ("BM_CrowdUpdate30/5", "BM_RawDetourCrowd30/5", "ratio", 1.5),
