@@ -9,6 +9,22 @@ function(skyhop_strict target)
   if(SKYHOP_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  skyhop_unity(${target})
+endfunction()
+
+# Unity batches: each batch parses the shared headers (gtest, JSON, the engine's own) and emits
+# their inline code once instead of once per file, which is most of a from-scratch build on two
+# cores. Small batches keep a rebuild after touching one file short. A file that cannot share a
+# batch (clashing file-local names) is marked SKIP_UNITY_BUILD_INCLUSION where it is listed.
+option(SKYHOP_UNITY_BUILD "Compile our targets in unity batches" ON)
+set(SKYHOP_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+function(skyhop_unity target)
+  if(SKYHOP_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SKYHOP_UNITY_BATCH})
+    # In a batch every file counts as included, so g++ takes file-local types in a coroutine frame
+    # or a test fixture for header types with internal linkage.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # skyhop_library(<name> SOURCES <files...> [DEPS <our targets...>] [PRIVATE_DEPS <targets...>])
@@ -30,6 +46,34 @@ macro(skyhop_add_modules)
   endforeach()
 endmacro()
 
+# ccache serves a file compiled with a precompiled header only when told that the header's
+# macros and timestamps are accounted for; the launcher of such a target says so.
+function(skyhop_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
+# One precompiled header of the heavy third-party and standard headers, built once and reused by
+# every test executable: parsing gtest, gmock and JSON is a fifth of each test batch.
+option(SKYHOP_TEST_PCH "Share one precompiled header between the test executables" ON)
+function(skyhop_test_pch)
+  if(TARGET skyhop_test_pch)
+    return()
+  endif()
+  add_library(skyhop_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestPch.cpp)
+  target_link_libraries(skyhop_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_include_directories(skyhop_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(skyhop_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <filesystem>
+    <fstream> <functional> <limits> <map> <memory> <set> <sstream> <string> <thread> <vector>)
+  skyhop_strict(skyhop_test_pch)
+  target_compile_options(skyhop_test_pch PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  skyhop_pch_launcher(skyhop_test_pch)
+endfunction()
+
 # skyhop_test(<name> SOURCES <files...> DEPS <targets...>)
 function(skyhop_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
@@ -37,6 +81,14 @@ function(skyhop_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   skyhop_strict(${name})
+  if(SKYHOP_TEST_PCH)
+    skyhop_test_pch()
+    target_precompile_headers(${name} REUSE_FROM skyhop_test_pch)
+    # Through the header g++ 12 reports its known false array-bounds and overflow findings in
+    # std::string's operator+ (libstdc++ code it would otherwise treat as a system header's).
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+    skyhop_pch_launcher(${name})
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
 endfunction()
@@ -50,3 +102,11 @@ function(skyhop_bench name)
   skyhop_strict(${name})
   set_property(GLOBAL APPEND PROPERTY SKYHOP_BENCHES ${name})
 endfunction()
+
+# gold links our test executables in two thirds of the time of ld.bfd; binutils ships both.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=gold" SKYHOP_HAS_GOLD)
+option(SKYHOP_GOLD "Link with gold where it is available" ON)
+if(SKYHOP_GOLD AND SKYHOP_HAS_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()

@@ -37,7 +37,7 @@ using engine::Status;
 constexpr std::size_t PieceBytes = 2048;
 constexpr const char* FormatVersion = "1";
 
-Status Fail(const std::string& reason) {
+Status Refuse(const std::string& reason) {
     return Status::Fail(reason);
 }
 
@@ -96,7 +96,7 @@ engine::InputScriptCommands ReplayCommands() {
     engine::InputScriptCommands commands = GameScriptCommands();
     auto one = [](const char* what) {
         return [what](const std::vector<std::string>& args) -> Status {
-            if (args.size() != 1) return Fail(std::string("takes ") + what);
+            if (args.size() != 1) return Refuse(std::string("takes ") + what);
             return engine::Ok();
         };
     };
@@ -104,32 +104,32 @@ engine::InputScriptCommands ReplayCommands() {
     commands["seed"] = [](const std::vector<std::string>& args) -> Status {
         long long v = 0;
         if (args.size() != 1 || !ParseWhole(args[0], 0, 0xFFFFFFFFLL, v))
-            return Fail("takes a whole number from 0 to 4294967295");
+            return Refuse("takes a whole number from 0 to 4294967295");
         return engine::Ok();
     };
     commands["date"] = [](const std::vector<std::string>& args) -> Status {
         long long ticks = 0, offset = 0;
         if (args.size() != 2 || !ParseWhole(args[0], 0, KilnExtension::DateTime::MaxTicks, ticks) ||
             !ParseWhole(args[1], -86400, 86400, offset))
-            return Fail("takes universal ticks and a zone offset in seconds (-86400 to 86400)");
+            return Refuse("takes universal ticks and a zone offset in seconds (-86400 to 86400)");
         return engine::Ok();
     };
     commands["content"] = [](const std::vector<std::string>& args) -> Status {
-        if (args.size() != 1 || !IsHex16(args[0])) return Fail("takes a content version (16 hex digits)");
+        if (args.size() != 1 || !IsHex16(args[0])) return Refuse("takes a content version (16 hex digits)");
         return engine::Ok();
     };
     commands["fps"] = [](const std::vector<std::string>& args) -> Status {
         char* end = nullptr;
         const double v = args.size() == 1 ? std::strtod(args[0].c_str(), &end) : 0;
         if (args.size() != 1 || end != args[0].c_str() + args[0].size() || !(v > 0 && v <= 1000))
-            return Fail("takes a number of frames per second above 0, at most 1000");
+            return Refuse("takes a number of frames per second above 0, at most 1000");
         return engine::Ok();
     };
     auto text = [](std::size_t before) {
         return [before](const std::vector<std::string>& args) -> Status {
             std::string decoded;
             if (args.size() != before + 1 || !DecodeText(args[before], decoded))
-                return Fail("takes " + std::string(before ? "a number, then " : "") + "one encoded text");
+                return Refuse("takes " + std::string(before ? "a number, then " : "") + "one encoded text");
             return engine::Ok();
         };
     };
@@ -141,7 +141,7 @@ engine::InputScriptCommands ReplayCommands() {
         if (args.size() != 6 || !ParseWhole(args[0], 1, 100000000, n) || !ParseWhole(args[1], 1, 4, result) ||
             !ParseWhole(args[2], 0, 999, status) || !IsHex16(args[3]) || (args[4] != "0" && args[4] != "1") ||
             !DecodeText(args[5], error))
-            return Fail(
+            return Refuse(
                 "takes N, a result 1-4, an HTTP status, an address hash, 0 or 1 (timed out) and an "
                 "encoded error");
         return engine::Ok();
@@ -149,7 +149,7 @@ engine::InputScriptCommands ReplayCommands() {
     commands["app"] = [](const std::vector<std::string>& args) -> Status {
         if (args.size() != 2 || (args[0] != "focus" && args[0] != "pause") ||
             (args[1] != "on" && args[1] != "off"))
-            return Fail("takes \"focus\" or \"pause\", then \"on\" or \"off\"");
+            return Refuse("takes \"focus\" or \"pause\", then \"on\" or \"off\"");
         return engine::Ok();
     };
     return commands;

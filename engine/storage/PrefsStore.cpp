@@ -175,7 +175,7 @@ void PrefsStore::Set(std::string_view key, Value value) {
     } else {
         entries.emplace(std::string(key), std::move(value));
     }
-    if (dirty.find(key) == dirty.end()) dirty.emplace(key);
+    MarkDirty(key);
 }
 
 void PrefsStore::Delete(std::string_view key) {
@@ -184,14 +184,30 @@ void PrefsStore::Delete(std::string_view key) {
     const auto it = entries.find(key);
     if (it == entries.end()) return;
     entries.erase(it);
-    if (dirty.find(key) == dirty.end()) dirty.emplace(key);
+    MarkDirty(key);
+}
+
+void PrefsStore::MarkDirty(std::string_view key) {
+    if (dirty.find(key) != dirty.end()) return;
+    if (spareDirty.empty()) {
+        dirty.emplace(key);
+        return;
+    }
+    auto node = std::move(spareDirty.back());
+    spareDirty.pop_back();
+    node.value().assign(key);
+    dirty.insert(std::move(node));
+}
+
+void PrefsStore::ClearDirty() {
+    while (!dirty.empty()) spareDirty.push_back(dirty.extract(dirty.begin()));
 }
 
 void PrefsStore::DeleteAll() {
     // An empty store stays empty whatever deletions are still unsaved.
     if (entries.empty()) return;
     entries.clear();
-    dirty.clear();
+    ClearDirty();
     clearPending = true;
 }
 
@@ -201,7 +217,7 @@ void PrefsStore::Save() {
     DrainMessages();
     if (dirty.empty() && !clearPending) return;
     if (!open || readOnly) {
-        dirty.clear();
+        ClearDirty();
         clearPending = false;
         return;
     }
@@ -214,7 +230,7 @@ void PrefsStore::Save() {
     record.clear();
     AppendRecord(record, clearPending, changes);
     if (!AppendToJournal()) return;  // the changes stay pending for the next save
-    dirty.clear();
+    ClearDirty();
     clearPending = false;
     MaybeStartFold();
 }
@@ -672,6 +688,7 @@ void PrefsStore::Close() {
 void PrefsStore::ResetState() {
     entries.clear();
     dirty.clear();
+    spareDirty.clear();
     clearPending = false;
     folder.clear();
     open = readOnly = writeFailing = false;

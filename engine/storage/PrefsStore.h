@@ -69,10 +69,15 @@ private:
     void Report(LogType type, const std::string& text);
     void DrainMessages();
     void ResetState();
+    void MarkDirty(std::string_view key);
+    void ClearDirty();
 
     // Main thread only.
     Entries entries;
     std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty;
+    // Nodes of saved dirty keys, kept for the next changes: saving a changed key every frame
+    // allocates nothing once warm.
+    std::vector<decltype(dirty)::node_type> spareDirty;
     bool clearPending = false;
     std::string folder, snapshotPath, backupPath, snapshotTmpPath, journalPath, journalTmpPath;
     bool open = false;

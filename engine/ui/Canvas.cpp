@@ -196,13 +196,21 @@ void Canvas::UpdateRootTransform() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    // Copy: laying out may add a RectTransform, which never re-enters here, but stay safe.
-    std::vector<Canvas*> canvases = Registry();
+    // Walk a copy: laying out may add a RectTransform, which never re-enters here, but stay safe.
+    // The outermost walk reuses one buffer, so a steady frame allocates nothing here.
+    static std::vector<Canvas*> reused;
+    static bool walking = false;
+    std::vector<Canvas*> nested;
+    std::vector<Canvas*>& canvases = walking ? nested : reused;
+    const bool outermost = !walking;
+    walking = true;
+    canvases.assign(Registry().begin(), Registry().end());
     for (Canvas* c : canvases) {
         if (!c->IsAlive() || !c->isRootCanvas()) continue;
         c->UpdateRootTransform();
         if (RectTransform* rt = c->rectTransform()) rt->ForceUpdateRectTransforms();
     }
+    if (outermost) walking = false;
 }
 
 void Canvas::Reflect(Reflector& r) {

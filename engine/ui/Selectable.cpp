@@ -121,9 +121,18 @@ void Selectable::EvaluateAndTransition(bool instant) {
 }
 
 void Selectable::RefreshAllTransitions() {
-    const std::vector<Selectable*> all = Registry();
+    // Walk a copy (a transition may enable or disable selectables); the outermost walk reuses one
+    // buffer, so a steady frame allocates nothing here.
+    static std::vector<Selectable*> reused;
+    static bool walking = false;
+    std::vector<Selectable*> nested;
+    std::vector<Selectable*>& all = walking ? nested : reused;
+    const bool outermost = !walking;
+    walking = true;
+    all.assign(Registry().begin(), Registry().end());
     for (Selectable* s : all)
         if (s->IsAlive() && s->currentSelectionState() != s->shownState) s->EvaluateAndTransition(false);
+    if (outermost) walking = false;
 }
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {

@@ -1,9 +1,13 @@
 // The cost of one fixed step of the game's physics: a character capsule walking on a land of 200
-// static colliders, the Bullet step with its message pass, and the ground sensor's sphere cast.
+// static colliders, the Bullet step with its message pass, and the ground sensor's sphere cast;
+// beside it the same step in raw Bullet, set up as the engine sets it up, as its floor.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
@@ -43,11 +47,16 @@ void BuildLand() {
     volume->SetIsTrigger(true);
 }
 
+// The player's own layer, left out of the sensor's mask as the game's sensor leaves it out: the
+// cast starts inside the capsule and must sweep down to the ground, not stop at the capsule.
+constexpr int kPlayerLayer = 8;
+
 void BM_FixedStepOnLandWithSphereCast(benchmark::State& state) {
     Loop loop;
     Physics::SetAutoSimulation(false);
     BuildLand();
     GameObject* player = GameObject::Create("Player");
+    player->SetLayer(kPlayerLayer);
     player->transform()->SetPosition({0, 1.2f, 0});
     auto* capsule = player->AddComponent<CapsuleCollider>();
     capsule->SetHeight(1.5f);
@@ -55,6 +64,8 @@ void BM_FixedStepOnLandWithSphereCast(benchmark::State& state) {
     auto* body = player->AddComponent<Rigidbody>();
     body->SetFreezeRotation(true);
     float t = 0;
+    double swept = 0;
+    long hits = 0;
     auto step = [&] {
         // Walk in a circle of 2 m so the character crosses tiles and steps without leaving the land.
         t += 0.02f;
@@ -63,14 +74,122 @@ void BM_FixedStepOnLandWithSphereCast(benchmark::State& state) {
         Physics::Simulate(0.02f);
         RaycastHit hit;
         const Vector3 origin = player->transform()->position() + Vector3(0, 0.25f, 0);
-        benchmark::DoNotOptimize(Physics::SphereCast(origin, 0.4f, Vector3::down(), hit, 1.25f,
-                                                     Physics::DefaultRaycastLayers,
-                                                     QueryTriggerInteraction::Ignore));
+        if (Physics::SphereCast(origin, 0.4f, Vector3::down(), hit, 1.25f,
+                                Physics::DefaultRaycastLayers & ~(1 << kPlayerLayer),
+                                QueryTriggerInteraction::Ignore)) {
+            swept += hit.distance();
+            ++hits;
+        }
     };
     for (int i = 0; i < 100; ++i) step();  // warm: pairs, pools and caches
+    swept = 0;
+    hits = 0;
     for (auto _ : state) step();
+    // A real sweep: nearly every step hits the ground, at a distance above zero.
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["mean_hit_m"] = hits > 0 ? swept / static_cast<double>(hits) : 0;
 }
 BENCHMARK(BM_FixedStepOnLandWithSphereCast)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// Skips the player's own body, as the engine's layer mask does.
+struct SweepSkippingSelf : btCollisionWorld::ClosestConvexResultCallback {
+    SweepSkippingSelf(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+        : ClosestConvexResultCallback(from, to), self(self) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == self || (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* self;
+};
+
+// The floor: the same land, body and sweep in raw Bullet with the engine's settings (dynamic AABB
+// tree, sequential-impulse solver, static bounds not refreshed, the body as a compound of one
+// capsule, rotation frozen, one 0.02 s substep).
+void BM_RawBulletStepWithSphereCast(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setForceUpdateAllAabbs(false);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    auto addStatic = [&](btCollisionShape* shape, const btTransform& at, bool trigger) {
+        shapes.emplace_back(shape);
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+        object->setWorldTransform(at);
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        // Static against static never pairs, as in the engine's world.
+        world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        statics.push_back(std::move(object));
+    };
+    int made = 0;
+    for (int x = 0; x < 20; ++x) {
+        for (int z = 0; z < 9; ++z, ++made) {
+            const float raise = (x + z) % 4 == 0 ? 0.3f : 0.0f;
+            btQuaternion turn = btQuaternion::getIdentity();
+            if ((x * 7 + z) % 5 == 0) turn.setRotation(btVector3(0, 1, 0), btRadians(15));
+            addStatic(new btBoxShape(btVector3(1, 0.5f, 1)),
+                      btTransform(turn, btVector3((x - 10) * 2.0f, -0.5f + raise, (z - 4) * 2.0f)), false);
+        }
+    }
+    for (; made < 199; ++made)
+        addStatic(new btSphereShape(0.6f),
+                  btTransform(btQuaternion::getIdentity(), btVector3((made % 10) * 3.0f - 15, 0.2f, 9.0f)),
+                  false);
+    addStatic(new btBoxShape(btVector3(20, 2, 9)),
+              btTransform(btQuaternion::getIdentity(), btVector3(0, 2, 0)), true);
+
+    btCapsuleShape capsule(0.5f, 0.5f);  // radius 0.5, 1.5 m tall in all
+    btCompoundShape compound(false, 1);
+    compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.25f, 0)), &capsule);
+    btVector3 inertia(0, 0, 0);
+    compound.calculateLocalInertia(1, inertia);
+    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &compound, inertia));
+    body.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.2f, 0)));
+    body.setAngularFactor(btVector3(0, 0, 0));
+    body.setSleepingThresholds(0.1f, 0.1f);
+    world.addRigidBody(&body);
+    btSphereShape probe(0.4f);
+
+    float t = 0;
+    double swept = 0;
+    long hits = 0;
+    auto step = [&] {
+        t += 0.02f;
+        const btVector3 v = body.getLinearVelocity();
+        body.setLinearVelocity(btVector3(2 * std::cos(t), v.y(), 2 * std::sin(t)));
+        body.activate();
+        world.stepSimulation(0.02f, 0, 0.02f);
+        const btVector3 origin = body.getWorldTransform().getOrigin() + btVector3(0, 0.25f, 0);
+        const btVector3 end = origin - btVector3(0, 1.25f, 0);
+        SweepSkippingSelf sweep(origin, end, &body);
+        world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), origin),
+                              btTransform(btQuaternion::getIdentity(), end), sweep);
+        if (sweep.hasHit()) {
+            swept += sweep.m_closestHitFraction * 1.25;
+            ++hits;
+        }
+    };
+    for (int i = 0; i < 100; ++i) step();
+    swept = 0;
+    hits = 0;
+    for (auto _ : state) step();
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["mean_hit_m"] = hits > 0 ? swept / static_cast<double>(hits) : 0;
+    world.removeRigidBody(&body);
+    for (auto& object : statics) world.removeCollisionObject(object.get());
+}
+BENCHMARK(BM_RawBulletStepWithSphereCast)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);

@@ -22,6 +22,7 @@
 #include "game/gameplay/IslandManager.h"
 #include "game/ui/HomeGUI.h"
 #include "kiln/gui/NoInternetGUI.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -108,7 +109,13 @@ void BM_GameSceneFrame(benchmark::State& state) {
         return;
     }
     const float playTime = engine::PlayerPrefs::GetFloat(HomeGUI::PlayTimeKey);
+    const long allocationsBefore = testsupport::allocations.load();
+    testsupport::counting = true;
     for (auto _ : state) loop.Step(1.0f / 60);
+    testsupport::counting = false;
+    state.counters["allocs/frame"] =
+        static_cast<double>(testsupport::allocations.load() - allocationsBefore) /
+        static_cast<double>(state.iterations());
     if (homeOpen && !(engine::PlayerPrefs::GetFloat(HomeGUI::PlayTimeKey) > playTime))
         state.SkipWithError("the home screen's clock did not save");
     state.counters["lands"] = static_cast<double>(IslandManager::Ins()->Lands().size());

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Summary of a benchmark run: each case with a target, its median, its raw floor from the same
+binary, the ratio, the target and whether it holds.
+
+    bench_table.py DIR [--json FILE]
+
+DIR holds the Google Benchmark JSON outputs (one file per binary, written with
+--benchmark_out_format=json and repetitions, so medians exist). A case missing from the run
+(filtered out, or skipped with an error) reads "not run" and does not hold.
+"""
+import json
+import pathlib
+import re
+import sys
+
+# (case, floor case or None, kind, limit): kind "ratio" holds when median/floor <= limit,
+# kind "us" when the median in microseconds <= limit. A floor of None takes the case's own
+# "ratio" counter when it reports one (the case times its floor in the same iterations).
+TARGETS = [
+    ("BM_FixedStepOnLandWithSphereCast", "BM_RawBulletStepWithSphereCast", "ratio", 1.3),
+    ("BM_BotGameStep", "BM_RawFloorStep", "ratio", 1.5),
+    ("BM_CrowdUpdate30/3", "BM_RawDetourCrowd30/3", "ratio", 1.5),
+    ("BM_CrowdUpdate30/5", "BM_RawDetourCrowd30/5", "ratio", 1.5),
+    ("BM_CrowdRatio30/3/manual_time", None, "ratio", 1.5),
+    ("BM_CrowdRatio30/5/manual_time", None, "ratio", 1.5),
+    ("BM_PlayerFrame", None, "us", 15.0),
+    ("BM_FrameWithSequences/10000", None, "us", 600.0),
+    ("BM_GameSceneFrame/home:0", None, "allocs", 0.0),
+    ("BM_GameSceneFrame/home:1", None, "allocs", 0.0),
+]
+
+UNIT_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+
+def load(folder):
+    medians, errors = {}, {}
+    for path in sorted(pathlib.Path(folder).glob("*.json")):
+        try:
+            text = path.read_text()
+            if not text.strip():
+                continue  # the filter matched none of this binary's cases
+            data = json.loads(text)
+        except (OSError, ValueError) as e:
+            print(f"bench_table: {path.name} does not read ({e}); its cases read as not run", file=sys.stderr)
+            continue
+        for b in data.get("benchmarks", []):
+            name = re.sub(r"/repeats:\d+$", "", b.get("run_name", b.get("name", "")))
+            if b.get("error_occurred"):
+                errors[name] = b.get("error_message", "error")
+                continue
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            # A single run stands in for the median only when no aggregate came.
+            if b.get("run_type") != "aggregate" and name in medians:
+                continue
+            entry = dict(b)
+            entry["us"] = b.get("real_time", 0.0) * UNIT_US.get(b.get("time_unit", "ns"), 1e-3)
+            medians[name] = entry
+    return medians, errors
+
+
+def rows(medians, errors):
+    out = []
+    for case, floor, kind, limit in TARGETS:
+        row = {"case": case, "median_us": None, "floor_us": None, "ratio": None, "target": "", "holds": False}
+        b = medians.get(case)
+        if kind == "ratio":
+            row["target"] = f"<= {limit:g}x floor"
+        elif kind == "us":
+            row["target"] = f"<= {limit:g} us"
+        else:
+            row["target"] = f"<= {limit:g} allocs/frame"
+        if b is None:
+            row["note"] = f"error: {errors[case]}" if case in errors else "not run"
+            out.append(row)
+            continue
+        row["median_us"] = b["us"]
+        if kind == "ratio":
+            if floor is None:
+                row["ratio"] = b.get("ratio")
+                if "raw_us" in b:
+                    row["floor_us"] = b["raw_us"]
+            elif floor in medians:
+                row["floor_us"] = medians[floor]["us"]
+                row["ratio"] = b["us"] / row["floor_us"] if row["floor_us"] > 0 else None
+            row["holds"] = row["ratio"] is not None and row["ratio"] <= limit
+        elif kind == "us":
+            row["holds"] = b["us"] <= limit
+        else:
+            allocs = b.get("allocs/frame")
+            row["allocs_per_frame"] = allocs
+            row["holds"] = allocs is not None and allocs <= limit
+        out.append(row)
+    return out
+
+
+def show(table):
+    def num(v, fmt):
+        width = int(fmt.split(".")[0] or 0)
+        return "-".rjust(width) if v is None else format(v, fmt)
+
+    print(f"{'case':34} {'median us':>11} {'floor us':>10} {'ratio':>7}  {'target':22} holds")
+    for r in table:
+        extra = r.get("note", "")
+        if "allocs_per_frame" in r:
+            extra = f"{num(r['allocs_per_frame'], '.2f')} allocs/frame"
+        print(f"{r['case']:34} {num(r['median_us'], '11.1f')} {num(r['floor_us'], '10.1f')} "
+              f"{num(r['ratio'], '7.2f')}  {r['target']:22} {'yes' if r['holds'] else 'NO'} {extra}".rstrip())
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    table = rows(*load(argv[1]))
+    show(table)
+    if "--json" in argv:
+        i = argv.index("--json")
+        if i + 1 >= len(argv):
+            print("bench_table: --json needs a file name", file=sys.stderr)
+            return 2
+        pathlib.Path(argv[i + 1]).write_text(json.dumps(table, indent=1) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
