@@ -129,14 +129,19 @@ const std::vector<std::shared_ptr<ProfileData>>& ParkourBotManager::GetProfiles(
 }
 
 void ParkourBotManager::SortProfiles(std::vector<std::shared_ptr<ProfileData>>& profiles) {
-    std::stable_sort(profiles.begin(), profiles.end(),
-                     [](const std::shared_ptr<ProfileData>& a, const std::shared_ptr<ProfileData>& b) {
-                         return a->LastTimeUpdate() < b->LastTimeUpdate();
-                     });
-    std::stable_sort(profiles.begin(), profiles.end(),
-                     [](const std::shared_ptr<ProfileData>& a, const std::shared_ptr<ProfileData>& b) {
-                         return a->Stage() > b->Stage();
-                     });
+    // Highest stage first, then the earliest to reach it, ties in their given order. A stable
+    // insertion sort: the ranking holds a few dozen profiles at most and is sorted every frame it
+    // shows, where std::stable_sort would allocate its buffer each time.
+    auto before = [](const std::shared_ptr<ProfileData>& a, const std::shared_ptr<ProfileData>& b) {
+        if (a->Stage() != b->Stage()) return a->Stage() > b->Stage();
+        return a->LastTimeUpdate() < b->LastTimeUpdate();
+    };
+    for (std::size_t i = 1; i < profiles.size(); ++i) {
+        std::shared_ptr<ProfileData> moving = std::move(profiles[i]);
+        std::size_t j = i;
+        for (; j > 0 && before(moving, profiles[j - 1]); --j) profiles[j] = std::move(profiles[j - 1]);
+        profiles[j] = std::move(moving);
+    }
 }
 
 void ParkourBotManager::Reflect(engine::Reflector& r) {
