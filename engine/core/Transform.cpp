@@ -119,6 +119,8 @@ void Transform::RemoveChild(Transform* child) {
 // ---- cached world pose ----
 
 void Transform::MarkDirty() {
+    // Before the early return: a dirty element below was counted when it became dirty.
+    if (takesPartInLayout) ++layoutGeneration;
     // A dirty transform's subtree is dirty too (cleaning needs the parents clean first), so the
     // walk can stop there.
     if (dirty && hasChanged) return;

@@ -101,6 +101,15 @@ public:
 
     const std::vector<Transform*>& Children() const { return children; }
 
+    // Grows whenever a transform taking part in UI layout (a RectTransform) is made, destroyed,
+    // changed, moved or reparented, also through an ancestor: the UI skips laying out when it has
+    // not grown since the last layout.
+    static std::uint64_t layoutVersion() { return layoutGeneration; }
+
+protected:
+    static void BumpLayoutVersion() { ++layoutGeneration; }
+    bool takesPartInLayout = false;  // set by the UI's transform
+
 private:
     friend class GameObject;
     friend class detail::World;
@@ -119,6 +128,7 @@ private:
     mutable Quaternion worldRot = Quaternion::identity();
     mutable bool dirty = true;
     std::uint64_t version = 1;
+    static inline std::uint64_t layoutGeneration = 0;
 };
 
 }  // namespace engine

@@ -20,6 +20,19 @@ std::vector<Canvas*>& Registry() {
     return canvases;
 }
 
+// What the last layout saw; a layout runs again once any of it differs.
+struct LayoutStamp {
+    std::uint64_t transforms = 0;  // Transform::layoutVersion()
+    std::uint64_t settings = 0;    // settingsVersion below
+    int screenWidth = 0;           // [px]
+    int screenHeight = 0;          // [px]
+    bool cameraCanvas = false;     // a root camera canvas with a camera: it follows the camera
+    bool valid = false;
+};
+
+LayoutStamp lastLayout;
+std::uint64_t settingsVersion = 1;
+
 std::function<ICameraProjector*()>& MainCameraProvider() {
     static std::function<ICameraProjector*()> provider;
     return provider;
@@ -54,17 +67,24 @@ Vector3 LocalScaleFor(const Transform* t, float worldScale) {
 
 Canvas::~Canvas() {
     std::erase(Registry(), this);
+    MarkLayoutChanged();
 }
 
 void Canvas::OnEnable() {
     InstallUiHooks();
     if (!dynamic_cast<RectTransform*>(transform())) gameObject()->AddComponent<RectTransform>();
     Registry().push_back(this);
+    MarkLayoutChanged();
     if (isRootCanvas()) UpdateRootTransform();
 }
 
 void Canvas::OnDisable() {
     std::erase(Registry(), this);
+    MarkLayoutChanged();
+}
+
+void Canvas::MarkLayoutChanged() {
+    ++settingsVersion;
 }
 
 const std::vector<Canvas*>& Canvas::ActiveCanvases() {
@@ -129,6 +149,7 @@ void Canvas::SetScaleFactor(float value) {
         return;
     }
     scale = value;
+    MarkLayoutChanged();
 }
 
 ICameraProjector* Canvas::eventCamera() const {
@@ -205,16 +226,34 @@ void Canvas::ForceUpdateCanvases() {
     const bool outermost = !walking;
     walking = true;
     canvases.assign(Registry().begin(), Registry().end());
+    bool cameraCanvas = false;
     for (Canvas* c : canvases) {
         if (!c->IsAlive() || !c->isRootCanvas()) continue;
         c->UpdateRootTransform();
         if (RectTransform* rt = c->rectTransform()) rt->ForceUpdateRectTransforms();
+        cameraCanvas = cameraCanvas || (c->mode == RenderMode::ScreenSpaceCamera && c->camera.get());
     }
-    if (outermost) walking = false;
+    if (outermost) {
+        walking = false;
+        // Stamped after the walk: what the layout itself moved is its own result.
+        const Resolution screen = Screen::currentResolution();
+        lastLayout = {
+            Transform::layoutVersion(), settingsVersion, screen.width, screen.height, cameraCanvas, true};
+    }
+}
+
+void Canvas::UpdateCanvasesIfChanged() {
+    const Resolution screen = Screen::currentResolution();
+    const LayoutStamp& s = lastLayout;
+    if (s.valid && !s.cameraCanvas && s.transforms == Transform::layoutVersion() &&
+        s.settings == settingsVersion && s.screenWidth == screen.width && s.screenHeight == screen.height)
+        return;
+    ForceUpdateCanvases();
 }
 
 void Canvas::Reflect(Reflector& r) {
     Behaviour::Reflect(r);
+    MarkLayoutChanged();
     r.Field("renderMode", mode);
     r.Field("planeDistance", distance);
     r.Field("sortingOrder", order);

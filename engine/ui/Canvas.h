@@ -34,13 +34,22 @@ public:
     ~Canvas() override;
 
     RenderMode renderMode() const { return mode; }
-    void SetRenderMode(RenderMode value) { mode = value; }
+    void SetRenderMode(RenderMode value) {
+        mode = value;
+        MarkLayoutChanged();
+    }
     // Camera of ScreenSpaceCamera and WorldSpace canvases (a component implementing the
     // projector, normally the render module's Camera).
     ICameraProjector* worldCamera() const { return camera.get(); }
-    void SetWorldCamera(ICameraProjector* value) { camera = value; }
+    void SetWorldCamera(ICameraProjector* value) {
+        camera = value;
+        MarkLayoutChanged();
+    }
     float planeDistance() const { return distance; }
-    void SetPlaneDistance(float value) { distance = value; }  // [m] in front of the camera, > 0
+    void SetPlaneDistance(float value) {  // [m] in front of the camera, > 0
+        distance = value;
+        MarkLayoutChanged();
+    }
 
     int sortingOrder() const { return order; }
     void SetSortingOrder(int value) { order = value; }
@@ -72,6 +81,13 @@ public:
     // Updates every root canvas's rectangle from the screen and lays out all UI trees now (the
     // UI does this itself every frame before pointer events and before rendering).
     static void ForceUpdateCanvases();
+    // The same, skipped when nothing the layout reads has changed since the last layout: no UI
+    // element made, changed, moved or reparented, no canvas or scaler setting and no screen size
+    // (a camera canvas with a camera is laid out every time, its camera may have moved). The
+    // UI's own passes of the frame use this.
+    static void UpdateCanvasesIfChanged();
+    // Canvas and scaler settings call this so the next UpdateCanvasesIfChanged lays out.
+    static void MarkLayoutChanged();
     // The camera world-space canvases fall back to when they have none (the render module
     // installs the main camera's lookup); empty by default.
     static void SetMainCameraProvider(std::function<ICameraProjector*()> provider);

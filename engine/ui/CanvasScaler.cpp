@@ -6,6 +6,7 @@
 #include "engine/assets/Reflector.h"
 #include "engine/core/Debug.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ void CanvasScaler::SetScaleFactor(float value) {
         return;
     }
     constantScale = value;
+    Changed();
 }
 
 void CanvasScaler::SetReferenceResolution(Vector2 value) {
@@ -23,10 +25,12 @@ void CanvasScaler::SetReferenceResolution(Vector2 value) {
         return;
     }
     reference = value;
+    Changed();
 }
 
 void CanvasScaler::SetMatchWidthOrHeight(float value) {
     match = Mathf::Clamp01(value);
+    Changed();
 }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
@@ -62,7 +66,20 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
     return result > 0 && std::isfinite(result) ? result : 1.0f;
 }
 
+void CanvasScaler::Changed() {
+    Canvas::MarkLayoutChanged();
+}
+
+void CanvasScaler::OnEnable() {
+    Changed();
+}
+
+void CanvasScaler::OnDisable() {
+    Changed();
+}
+
 void CanvasScaler::Reflect(Reflector& r) {
+    Changed();
     Behaviour::Reflect(r);
     r.Field("uiScaleMode", scaleMode);
     r.Field("scaleFactor", constantScale);

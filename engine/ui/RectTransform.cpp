@@ -16,7 +16,14 @@ const RectTransform* AsRect(const Transform* t) {
 
 }  // namespace
 
-RectTransform::~RectTransform() = default;
+RectTransform::RectTransform() {
+    takesPartInLayout = true;
+    BumpLayoutVersion();
+}
+
+RectTransform::~RectTransform() {
+    BumpLayoutVersion();
+}
 
 Rect RectTransform::RectIn(const Rect& parent) const {
     const Vector2 size{(anchorMaxValue.x - anchorMinValue.x) * parent.width + sizeDeltaValue.x,
@@ -103,6 +110,7 @@ void RectTransform::ForceUpdateRectTransforms() {
     Sync();                               \
     if (member == value) return;          \
     member = value;                       \
+    BumpLayoutVersion();                  \
     ApplyFromAnchored(syncedParentRect);  \
     MarkSynced(syncedParentRect);         \
     SyncChildren(false)
@@ -226,7 +234,10 @@ void RectTransform::Reflect(Reflector& r) {
     r.Field("pivot", pivotValue);
     // Read from a template: the anchored layout decides where the element goes, whatever the
     // Transform's own fields said.
-    if (r.IsReading()) anchoredAuthoritative = true;
+    if (r.IsReading()) {
+        anchoredAuthoritative = true;
+        BumpLayoutVersion();
+    }
 }
 
 }  // namespace engine

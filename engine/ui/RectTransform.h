@@ -31,7 +31,7 @@ public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
 
-    RectTransform() = default;
+    RectTransform();
     ~RectTransform() override;
 
     Vector2 anchorMin() const { return anchorMinValue; }

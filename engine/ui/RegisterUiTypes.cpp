@@ -29,7 +29,7 @@ void InstallUiHooks() {
     installed = true;
     InputFeed::Install();
     // After the input layer has applied the frame's events: lay out, then route.
-    Loop::AddHook(FrameOrder::InputLayout, [] { Canvas::ForceUpdateCanvases(); });
+    Loop::AddHook(FrameOrder::InputLayout, [] { Canvas::UpdateCanvasesIfChanged(); });
     Loop::AddHook(FrameOrder::EventSystem, [] {
         if (EventSystem* es = EventSystem::current()) es->Process();
     });
@@ -38,7 +38,7 @@ void InstallUiHooks() {
     // Before drawing: transitions that changed without an event, then the final layout.
     Loop::AddHook(FrameOrder::UiFinalLayout, [] {
         Selectable::RefreshAllTransitions();
-        Canvas::ForceUpdateCanvases();
+        Canvas::UpdateCanvasesIfChanged();
     });
 }
 
