@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <typeinfo>
 
 #include "engine/core/Debug.h"
@@ -266,14 +267,37 @@ void CollectChanged(GameObject* go, bool parentActive, std::vector<Ref<GameObjec
 
 }  // namespace
 
+// The lists of one activation change, kept with their room: showing and hiding objects is
+// frequent game work. Callbacks may change activation again, so each nesting level has its own.
+namespace {
+struct ActivationScratch {
+    std::vector<Ref<GameObject>> changed;
+    std::vector<Ref<Component>> comps;
+};
+}  // namespace
+
 void World::UpdateActivation(GameObject* go, bool parentActive) {
     bool target = go->activeFlag && parentActive;
     if (target == go->activeInTree) return;
-    std::vector<Ref<GameObject>> changed;
+    static std::vector<std::unique_ptr<ActivationScratch>> scratchByDepth;
+    static std::size_t depth = 0;
+    if (scratchByDepth.size() <= depth) scratchByDepth.push_back(std::make_unique<ActivationScratch>());
+    ActivationScratch& scratch = *scratchByDepth[depth];
+    ++depth;
+    struct Leave {
+        ActivationScratch& s;
+        ~Leave() {
+            s.changed.clear();
+            s.comps.clear();
+            --depth;
+        }
+    } leave{scratch};
+    std::vector<Ref<GameObject>>& changed = scratch.changed;
+    changed.clear();
     CollectChanged(go, parentActive, changed);
     for (auto& r : changed) r->activeInTree = target;
 
-    std::vector<Ref<Component>> comps;
+    std::vector<Ref<Component>>& comps = scratch.comps;
     for (auto& r : changed) {
         GameObject* g = r.get();
         if (!g || g->activeInTree != target) continue;  // changed back by a callback meanwhile

@@ -44,7 +44,10 @@ public:
     // with an error line).
     template <class E>
     void Display(const std::vector<E>& datas) {
-        std::vector<std::shared_ptr<S>> records;
+        // The converted list keeps its room between calls (lists shown every few frames would
+        // allocate it each time); moved out while in use, so a nested Display gets its own.
+        std::vector<std::shared_ptr<S>> records = std::move(convertedRecords);
+        records.clear();
         records.reserve(datas.size());
         for (std::size_t i = 0; i < datas.size(); ++i) {
             std::shared_ptr<S> record = AsRecord(datas[i]);
@@ -56,6 +59,8 @@ public:
             records.push_back(std::move(record));
         }
         DisplayRecords(records);
+        records.clear();
+        convertedRecords = std::move(records);
     }
 
     // Moved under the item parent (keeping its local placement), appended to the items in use
@@ -126,6 +131,8 @@ private:
         std::erase_if(unuseItems, [](const engine::Ref<T>& item) { return !item; });
         std::erase_if(usingItems, [](const engine::Ref<T>& item) { return !item; });
 
+        // Room for every row in either list, so rows moving between them allocate nothing.
+        usingItems.reserve(usingItems.size() + unuseItems.size());
         usingItems.insert(usingItems.end(), unuseItems.begin(), unuseItems.end());
         unuseItems.clear();
 
@@ -137,6 +144,7 @@ private:
         }
 
         const std::size_t shown = datas.size() < usingItems.size() ? datas.size() : usingItems.size();
+        unuseItems.reserve(usingItems.size());
         for (std::size_t i = 0; i < usingItems.size(); ++i) {
             T* item = usingItems[i].get();
             if (i < shown) {
@@ -169,6 +177,7 @@ private:
 
     std::vector<engine::Ref<T>> unuseItems;
     std::vector<engine::Ref<T>> usingItems;
+    std::vector<std::shared_ptr<S>> convertedRecords;  // Display's reused list, empty between calls
 };
 
 }  // namespace KilnExtension::GUI

@@ -45,6 +45,7 @@ RecyclableObject* PoolObjects::GetNewObject(const std::shared_ptr<engine::Templa
 }
 
 RecyclableObject* PoolObjects::HandOut(RecyclableObject* obj) {
+    ++traffic;
     obj->gameObject()->SetActive(true);
     obj->isInPool = false;
     // An enable handler may already have sent it back, or destroyed it.
@@ -55,6 +56,7 @@ RecyclableObject* PoolObjects::HandOut(RecyclableObject* obj) {
 
 void PoolObjects::Destroy(RecyclableObject* obj) {
     if (!obj || obj->isInPool) return;
+    ++traffic;
     obj->isInPool = true;
     obj->gameObject()->SetActive(false);
     obj->transform()->SetParent(transform(), true);

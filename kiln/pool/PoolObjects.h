@@ -2,6 +2,7 @@
 // out again on the next request, instead of being destroyed and re-created.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -91,8 +92,11 @@ public:
 
     // Number of entries in a pool's queue (0 for an unknown pool), for inspection.
     int ParkedCount(const std::string& poolName) const;
+    // Objects handed out and parked so far, all pools together: tells which frames used the pool.
+    std::uint64_t Traffic() const { return traffic; }
 
 private:
+    std::uint64_t traffic = 0;
     // The first-in-first-out queue of parked objects of each pool, created on the first return.
     std::unordered_map<std::string, std::deque<engine::Ref<RecyclableObject>>> instantiatedObjects;
 

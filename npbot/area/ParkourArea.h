@@ -44,6 +44,8 @@ public:
     void EnableNavmesh(bool enable);
     // Adds the bot once, then switches the navigation on.
     void Connect(engine::Behaviour* bot);
+    // Room for this many bots at once, so bots moving between areas allocate nothing.
+    void ReserveBots(std::size_t count) { connectedBots.reserve(count); }
     // Removes every entry of the bot; with none left the navigation goes off.
     void Disconnect(engine::Behaviour* bot);
 

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "kiln/extensions/ListExtension.h"
 #include "kiln/pool/PoolObjects.h"
+#include "npbot/area/ParkourArea.h"
 #include "npbot/area/ParkourAreaManager.h"
 #include "npbot/bot/NameDatas.h"
 #include "npbot/bot/ParkourBot.h"
@@ -51,6 +52,10 @@ ParkourBot* ParkourBotManager::CreateBot() {
     }
     bot->OnDisconnect = [this](ParkourBot* leaving) { OnBotDisconnect(leaving); };
     bots.emplace_back(bot);
+    // Every area gets room for every bot now, while a bot joins, rather than when they crowd in.
+    if (ParkourAreaManager* areas = ParkourAreaManager::Ins())
+        for (const engine::Ref<ParkourArea>& area : areas->Areas())
+            if (area) area->ReserveBots(bots.size());
     UpdateBotPriority();
     bot->Connect(GetIndex(), test);
     return bot;
@@ -121,6 +126,9 @@ void ParkourBotManager::Initialize(std::shared_ptr<ProfileData> playerProfile) {
 
 const std::vector<std::shared_ptr<ProfileData>>& ParkourBotManager::GetProfiles() {
     profiles.clear();
+    // Room for the player and the most bots at once, so a ranking shown while bots join does not
+    // grow the list again and again.
+    profiles.reserve(std::max(bots.size(), static_cast<std::size_t>(std::max(maxBotNum, 0))) + 1);
     if (player) profiles.push_back(player);
     for (const engine::Ref<ParkourBot>& ref : bots)
         if (ParkourBot* bot = ref.get()) profiles.push_back(bot->ProfilePtr());

@@ -10,14 +10,27 @@
 namespace testsupport {
 inline std::atomic<bool> counting{false};
 inline std::atomic<long> allocations{0};
+// With `oneThread` on, only the allocations of the thread that set `countedThread` count (a frame's
+// own, leaving out worker threads such as the web requests' transfers).
+inline std::atomic<bool> oneThread{false};
+inline thread_local bool countedThread = false;
+// Called on each counted allocation (with counting off while it runs), to find where one comes from.
+inline void (*onAllocation)(std::size_t size) = nullptr;
 }  // namespace testsupport
 
 // The replacement pairs malloc with free on purpose; g++ cannot see that.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
-    if (testsupport::counting.load(std::memory_order_relaxed))
+    if (testsupport::counting.load(std::memory_order_relaxed) &&
+        (!testsupport::oneThread.load(std::memory_order_relaxed) || testsupport::countedThread)) {
         testsupport::allocations.fetch_add(1, std::memory_order_relaxed);
+        if (testsupport::onAllocation) {
+            testsupport::counting = false;
+            testsupport::onAllocation(n);
+            testsupport::counting = true;
+        }
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }

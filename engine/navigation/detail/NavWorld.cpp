@@ -434,7 +434,7 @@ struct NavWorld::Impl {
     }
 
     // Finds the tile for the link's start and checks both ends; false with a reason to wait.
-    bool Assign(NavMeshLink* l, std::string& reason) {
+    bool Assign(NavMeshLink* l, const char*& reason) {
         LinkState& ls = *l->state;
         const float rad = std::max(l->width() * 0.5f, NavMeshLink::kMinEndRadius);
         const dtQueryFilter* any = QueryFilter(NavMesh::AllAreas);
@@ -531,12 +531,14 @@ struct NavWorld::Impl {
             }
             if (ls.assigned) continue;
             if (ls.attemptVersion == surfaceVersion) continue;
-            std::string reason;
+            // A literal, copied only when it changes: links waiting for their mesh retry on every
+            // change of the surface.
+            const char* reason = "";
             if (Assign(l, reason)) {
                 ls.waitReason.clear();
             } else {
                 ls.attemptVersion = surfaceVersion;
-                ls.waitReason = reason;
+                if (ls.waitReason != reason) ls.waitReason = reason;
             }
         }
         for (size_t i = 0; i + 1 < affectedTiles.size(); i += 2)
