@@ -24,6 +24,10 @@ Status PlayerPrefs::saveStatus() {
     return CurrentStore().SaveStatus();
 }
 
+std::uint64_t PlayerPrefs::foldCount() {
+    return CurrentStore().FoldsStarted();
+}
+
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     const Value* v = CurrentStore().Find(key);
     const int* i = v != nullptr ? std::get_if<int>(v) : nullptr;

@@ -2,6 +2,7 @@
 // folder. A save is cheap enough to call every frame and is never lost to a crash of the process.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,8 @@ public:
     // folder, read-only, or the last write or flush failed). Call after OnQuit to learn whether
     // the run's progress is kept.
     static Status saveStatus();
+    // Snapshots of all keys made so far for folding the journal (each one allocates its text).
+    static std::uint64_t foldCount();
 
     // Reading a missing key, or a key stored with another kind, gives `defaultValue`.
     static int GetInt(std::string_view key, int defaultValue = 0);

@@ -275,6 +275,7 @@ void PrefsStore::MaybeStartFold() {
         covered = journalSize;  // stable: only this thread appends
         foldBusy = true;
     }
+    ++foldsStarted;
     FoldJob next{std::string(), covered, 0};
     AppendSnapshot(next.snapshot, entries);
     next.threshold = FoldThreshold(next.snapshot.size());
@@ -314,6 +315,7 @@ void PrefsStore::SaveAndFold() {
     done.wait(lock, [&] { return !foldBusy; });
     if (journalSize == 0) return;
     foldBusy = true;
+    ++foldsStarted;
     FoldJob next{std::string(), journalSize, 0};
     lock.unlock();
     AppendSnapshot(next.snapshot, entries);

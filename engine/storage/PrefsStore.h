@@ -46,6 +46,7 @@ public:
     // Whether what was saved is on the disk: an error when the store is closed or read-only, or
     // when the last journal write or flush failed (a later success clears it).
     Status SaveStatus();
+    std::uint64_t FoldsStarted() const { return foldsStarted; }
 
     // The smallest journal that triggers a background fold [bytes], > 0. Tests lower it.
     void SetMinFoldBytes(std::size_t bytes);
@@ -109,6 +110,7 @@ private:
     bool stopping = false;
     std::optional<FoldJob> job;
     bool foldBusy = false;
+    std::uint64_t foldsStarted = 0;     // main thread only
     std::vector<std::string> messages;  // error lines from the worker, logged by the main thread
     std::atomic<bool> hasMessages{false};
 };

@@ -222,6 +222,7 @@ private:
 
     std::vector<TweenCore*> running;  // top-level tweens, in creation order
     std::vector<TweenCore*> dead;     // killed, waiting to return to their pools
+    std::size_t made = 0;             // tweens ever created, of every kind
     bool updating = false;
     bool needsCompact = false;
     int callbackDepth = 0;
@@ -250,6 +251,12 @@ T* TweenManager::Acquire() {
     T* t;
     if (free.empty()) {
         t = new T();
+        // The lists a tween passes through get room for every tween there is, so a peak of
+        // tweens ending together later allocates nothing.
+        ++made;
+        running.reserve(made);
+        dead.reserve(made);
+        free.reserve(made);
     } else {
         t = free.back();
         free.pop_back();

@@ -110,6 +110,7 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             const bool callbacks = engine::MainThread::Pending() > 0;
             const int adLoads = ads ? ads->loadCount() : 0;
             const std::size_t rowsBefore = Rows(*rank->rankItems);
+            const std::uint64_t foldsBefore = engine::PlayerPrefs::foldCount();
             if (testsupport::onAllocation) std::fprintf(stderr, "=== frame %d\n", i);
             testsupport::allocations = 0;
             testsupport::counting = true;
@@ -122,8 +123,10 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             // leaving, their labels), the ranking makes its row for a bot that joined, or a bot
             // changes state (falling, resting, dying), or queued work from another thread is
             // delivered or queued (a probe's answer, an ad network's callback, a banner's impression
-            // and the events they log), or the ad network starts loading an ad.
-            if (callbacks || engine::MainThread::Pending() > 0 || (ads && ads->loadCount() != adLoads) ||
+            // and the events they log), the ad network starts loading an ad, or the preferences'
+            // journal is folded into a new snapshot (its text is made on this thread).
+            if (engine::PlayerPrefs::foldCount() != foldsBefore || callbacks ||
+                engine::MainThread::Pending() > 0 || (ads && ads->loadCount() != adLoads) ||
                 statesAfter != statesBefore || bots->createdBots().size() != botsBefore ||
                 watcher->isRequesting != probingBefore || pool->Traffic() != poolBefore ||
                 Rows(*rank->rankItems) != rowsBefore) {
