@@ -182,6 +182,8 @@ private:
 class TweenManager {
 public:
     static TweenManager& Get();
+    // Tweens ever created, of every kind: it grows only when more run at once than ever before.
+    std::size_t Made() const { return made; }
 
     // A fresh object of type T from its pool, with the defaults applied and made active.
     template <class T>
@@ -254,9 +256,9 @@ T* TweenManager::Acquire() {
         // The lists a tween passes through get room for every tween there is, so a peak of
         // tweens ending together later allocates nothing.
         ++made;
-        running.reserve(made);
-        dead.reserve(made);
-        free.reserve(made);
+        if (running.capacity() < made) running.reserve(2 * made);
+        if (dead.capacity() < made) dead.reserve(2 * made);
+        if (free.capacity() < made) free.reserve(2 * made);
     } else {
         t = free.back();
         free.pop_back();

@@ -20,6 +20,7 @@
 #include "engine/services/AdNetworkSimulator.h"
 #include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/detail/TweenCore.h"
 #include "game/GameTypes.h"
 #include "game/gameplay/IslandManager.h"
 #include "game/ui/HomeGUI.h"
@@ -111,6 +112,7 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             const int adLoads = ads ? ads->loadCount() : 0;
             const std::size_t rowsBefore = Rows(*rank->rankItems);
             const std::uint64_t foldsBefore = engine::PlayerPrefs::foldCount();
+            const std::size_t tweensBefore = engine::detail::TweenManager::Get().Made();
             if (testsupport::onAllocation) std::fprintf(stderr, "=== frame %d\n", i);
             testsupport::allocations = 0;
             testsupport::counting = true;
@@ -124,8 +126,10 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             // changes state (falling, resting, dying), or queued work from another thread is
             // delivered or queued (a probe's answer, an ad network's callback, a banner's impression
             // and the events they log), the ad network starts loading an ad, or the preferences'
-            // journal is folded into a new snapshot (its text is made on this thread).
-            if (engine::PlayerPrefs::foldCount() != foldsBefore || callbacks ||
+            // journal is folded into a new snapshot (its text is made on this thread), or more tweens
+            // run at once than ever before (bots jumping together) and the tween pool grows.
+            if (engine::detail::TweenManager::Get().Made() != tweensBefore ||
+                engine::PlayerPrefs::foldCount() != foldsBefore || callbacks ||
                 engine::MainThread::Pending() > 0 || (ads && ads->loadCount() != adLoads) ||
                 statesAfter != statesBefore || bots->createdBots().size() != botsBefore ||
                 watcher->isRequesting != probingBefore || pool->Traffic() != poolBefore ||
