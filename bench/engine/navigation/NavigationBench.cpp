@@ -5,6 +5,7 @@
 #include <DetourNavMesh.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -110,9 +111,13 @@ std::vector<Vector3> Errands() {
     return points;
 }
 
-// Keeps the points that the first one reaches by a complete path (one connected area).
-std::vector<Vector3> Connected(const std::vector<Vector3>& points) {
+// Keeps the points that the one nearest the land's origin (its start pad) reaches by a complete
+// path (one connected area); a small walkable top elsewhere (a gate's lintel) is left out.
+std::vector<Vector3> Connected(std::vector<Vector3> points) {
     std::vector<Vector3> out;
+    if (points.empty()) return out;
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Vector3& a, const Vector3& b) { return a.sqrMagnitude() < b.sqrMagnitude(); });
     NavMeshPath path;
     for (const Vector3& p : points) {
         if (out.empty() || (NavMesh::CalculatePath(out.front(), p, NavMesh::AllAreas, path) &&
