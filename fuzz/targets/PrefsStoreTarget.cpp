@@ -17,6 +17,7 @@
 #include "engine/storage/PrefsFormat.h"
 #include "engine/storage/PrefsStore.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/JournalText.h"
 
 namespace fuzz {
 namespace {
@@ -46,23 +47,6 @@ std::optional<std::string> ReadIfThere(const fs::path& path) {
 void WriteFile(const fs::path& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-std::string WithChecksums(std::string_view text) {
-    std::string journal;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        const bool last = nl == std::string_view::npos;
-        if (last) nl = text.size();
-        const std::string_view body = text.substr(pos, nl - pos);
-        char crc[10];
-        std::snprintf(crc, sizeof crc, "%08x ", Crc32(body));
-        journal.append(crc).append(body);
-        if (!last) journal += '\n';
-        pos = nl + 1;
-    }
-    return journal;
 }
 
 }  // namespace

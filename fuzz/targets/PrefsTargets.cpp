@@ -8,6 +8,7 @@
 
 #include "engine/storage/PrefsFormat.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/JournalText.h"
 
 namespace fuzz {
 namespace {
@@ -67,19 +68,7 @@ int FuzzPrefsJournal(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(r.damaged == (r.validBytes < size));
 
     // Each line given its right checksum, so the record reader sees every line.
-    std::string journal;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        const bool last = nl == std::string_view::npos;
-        if (last) nl = text.size();
-        const std::string_view body = text.substr(pos, nl - pos);
-        char crc[10];
-        std::snprintf(crc, sizeof crc, "%08x ", Crc32(body));
-        journal.append(crc).append(body);
-        if (!last) journal += '\n';
-        pos = nl + 1;
-    }
+    const std::string journal = WithChecksums(text);
     Entries entries;
     const ReplayResult fixed = ReplayJournal(journal, entries);
     FUZZ_CHECK(fixed.validBytes <= journal.size());

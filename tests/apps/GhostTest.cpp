@@ -10,18 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/FileText.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 class GhostTest : public ::testing::Test {
 protected:

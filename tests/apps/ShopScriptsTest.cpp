@@ -2,7 +2,9 @@
 // and worn, the store holds it as owned and in use, and the next run starts with it on the
 // character; the map jumps to a reached land for a video.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "tests/support/FileText.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 class ShopScriptsTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/FileText.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -24,12 +25,7 @@ struct RunResult {
     std::string err;
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 // The hash of the run's "State hash: ..." line, empty without one.
 std::string HashOf(const RunResult& r) {

@@ -2,7 +2,9 @@
 // both catalogues, counts the login day and quits cleanly; a second run the same day does not
 // count again; bad options are refused.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "tests/support/FileText.h"
 
 #include <array>
 #include <cstdio>
@@ -23,12 +25,7 @@ struct RunResult {
     std::string err;
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 // Runs the executable with `args` (already quoted for the shell), capturing both streams.
 RunResult RunSkyhop(const std::string& args, const fs::path& scratch) {

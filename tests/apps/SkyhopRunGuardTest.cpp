@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/FileText.h"
 
 #include <chrono>
 #include <csignal>
@@ -100,12 +102,7 @@ Outcome RunGame(const Launch& launch) {
     return o;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 class SkyhopRunGuardTest : public ::testing::Test {
 protected:

@@ -4,9 +4,11 @@
 // library's noise.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/FileText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,12 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 // (Under the sanitizer build the game's leak check is off here: the OpenGL driver it loads keeps
 // allocations it never frees and is unloaded before the check, so they cannot be told apart.)

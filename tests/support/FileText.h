@@ -1,0 +1,19 @@
+// The whole of a file as bytes, for tests that read what a run wrote (logs, saves, pictures);
+// empty when the file is missing.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace testsupport {
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace testsupport
