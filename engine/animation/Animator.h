@@ -32,6 +32,8 @@ namespace engine {
 // keepAnimatorStateOnDisable is set.
 class Animator : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Animator, Behaviour)
+
     Animator();
     ~Animator() override;
 

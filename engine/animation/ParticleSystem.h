@@ -45,6 +45,8 @@ protected:
 // playOnAwake is set (every activation); deactivating it clears it without a stop action.
 class ParticleSystem : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(ParticleSystem, Behaviour)
+
     struct MainModule {
         float duration = 5;  // [s] of emission per cycle, > 0
         bool loop = true;

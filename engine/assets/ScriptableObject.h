@@ -16,6 +16,8 @@ namespace engine {
 // loaded assets are shared, so game code treats their fields as read-only.
 class ScriptableObject : public Object {
 public:
+    ENGINE_OBJECT_TYPE(ScriptableObject, Object)
+
     ScriptableObject() = default;
     ~ScriptableObject() override = default;
 

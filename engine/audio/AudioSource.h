@@ -23,6 +23,8 @@ enum class AudioRolloffMode { Logarithmic = 0, Linear = 1, Custom = 2 };
 // when playOnAwake is set (every enable, as engines do).
 class AudioSource : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(AudioSource, Behaviour)
+
     AudioSource();
     ~AudioSource() override;
 

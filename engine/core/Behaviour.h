@@ -27,6 +27,8 @@ struct Collision;
 // Deactivating the object also stops the behaviour's routines; disabling it does not.
 class Behaviour : public Component {
 public:
+    ENGINE_OBJECT_TYPE(Behaviour, Component)
+
     Behaviour() = default;
     ~Behaviour() override;
 

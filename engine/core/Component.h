@@ -14,6 +14,8 @@ class Transform;
 
 class Component : public Object {
 public:
+    ENGINE_OBJECT_TYPE(Component, Object)
+
     Component() = default;
     ~Component() override;
 

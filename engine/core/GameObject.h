@@ -18,6 +18,8 @@ class Transform;
 
 class GameObject final : public Object {
 public:
+    ENGINE_OBJECT_TYPE(GameObject, Object)
+
     // A new active root object in the active scene (or in `scene`, when given and loaded),
     // holding only its Transform.
     static GameObject* Create(std::string name = "GameObject");
@@ -49,7 +51,8 @@ public:
     // For the type registry: adds a component made elsewhere (same rules as AddComponent).
     Component* AddComponent(std::unique_ptr<Component> component);
 
-    // dynamic_cast lookups: T may be a base class or an interface the component implements.
+    // T may be a base class or an interface the component implements; a T that declares its type
+    // (ObjectType.h) is matched without RTTI.
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -107,8 +110,8 @@ T* GameObject::AddComponent() {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    Component* c = FindComponent([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
-    return c ? dynamic_cast<T*>(c) : nullptr;
+    Component* c = FindComponent([](const Component* c) { return IsA<T>(c); });
+    return c ? ObjectCast<T>(c) : nullptr;
 }
 
 template <class T>
@@ -120,7 +123,7 @@ bool GameObject::TryGetComponent(T*& out) const {
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : componentList)
-        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = ObjectCast<T>(c.get())) out.push_back(t);
 }
 
 template <class T>
@@ -132,27 +135,24 @@ std::vector<T*> GameObject::GetComponents() const {
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    Component* c = FindComponentInChildren(
-        [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }, includeInactive);
-    return c ? dynamic_cast<T*>(c) : nullptr;
+    Component* c = FindComponentInChildren([](const Component* c) { return IsA<T>(c); }, includeInactive);
+    return c ? ObjectCast<T>(c) : nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<Component*> found;
-    CollectComponentsInChildren([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; },
-                                includeInactive, found);
+    CollectComponentsInChildren([](const Component* c) { return IsA<T>(c); }, includeInactive, found);
     std::vector<T*> out;
     out.reserve(found.size());
-    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
+    for (Component* c : found) out.push_back(ObjectCast<T>(c));
     return out;
 }
 
 template <class T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
-    Component* c = FindComponentInParent(
-        [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }, includeInactive);
-    return c ? dynamic_cast<T*>(c) : nullptr;
+    Component* c = FindComponentInParent([](const Component* c) { return IsA<T>(c); }, includeInactive);
+    return c ? ObjectCast<T>(c) : nullptr;
 }
 
 // Component's forwarding members.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ObjectType.h"
+
 namespace engine {
 
 class Reflector;
@@ -25,6 +27,11 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    using ObjectTypeClass = Object;
+    static constexpr ObjectType kObjectType{nullptr};
+    // The most derived declared type (see ObjectType.h).
+    virtual const ObjectType& objectType() const { return kObjectType; }
 
     // Unique for the run, never reused; 0 is never an id.
     int GetInstanceID() const { return instanceId; }
@@ -79,13 +86,40 @@ private:
     bool destroying = false;  // inside its destruction (callbacks running)
 };
 
+// True when `o` is a T (false for null). A T that declares its type is told without RTTI.
+template <class T>
+bool IsA(const Object* o) {
+    if constexpr (DeclaresObjectType<T>) {
+        if (!o) return false;
+        for (const ObjectType* t = &o->objectType(); t; t = t->base)
+            if (t == &T::kObjectType) return true;
+        return false;
+    } else {
+        return dynamic_cast<const T*>(o) != nullptr;
+    }
+}
+
+// dynamic_cast's answer, without RTTI for a T that declares its type.
+template <class T>
+T* ObjectCast(Object* o) {
+    if constexpr (DeclaresObjectType<T>) {
+        return IsA<T>(o) ? static_cast<T*>(o) : nullptr;
+    } else {
+        return dynamic_cast<T*>(o);
+    }
+}
+template <class T>
+const T* ObjectCast(const Object* o) {
+    return ObjectCast<T>(const_cast<Object*>(o));
+}
+
 template <class T>
 T* Object::FindObjectOfType(bool includeInactive) {
     T* found = nullptr;
     VisitSceneObjects(
         includeInactive,
         [](Object* obj, void* ctx) {
-            if (T* t = dynamic_cast<T*>(obj)) {
+            if (T* t = ObjectCast<T>(obj)) {
                 *static_cast<T**>(ctx) = t;
                 return false;
             }
@@ -101,7 +135,7 @@ std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     VisitSceneObjects(
         includeInactive,
         [](Object* obj, void* ctx) {
-            if (T* t = dynamic_cast<T*>(obj)) static_cast<std::vector<T*>*>(ctx)->push_back(t);
+            if (T* t = ObjectCast<T>(obj)) static_cast<std::vector<T*>*>(ctx)->push_back(t);
             return true;
         },
         &found);

@@ -26,6 +26,8 @@ enum class Space { World, Self };
 // pose, cleared only by the user.
 class Transform : public Component {
 public:
+    ENGINE_OBJECT_TYPE(Transform, Component)
+
     Transform() = default;
     ~Transform() override;
 

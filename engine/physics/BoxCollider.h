@@ -7,6 +7,8 @@ namespace engine {
 
 class BoxCollider final : public Collider {
 public:
+    ENGINE_OBJECT_TYPE(BoxCollider, Collider)
+
     BoxCollider() = default;
 
     // [m] box centre in the object's local space (scaled with it).

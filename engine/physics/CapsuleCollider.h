@@ -9,6 +9,8 @@ namespace engine {
 // along it. A height below twice the radius gives a sphere.
 class CapsuleCollider final : public Collider {
 public:
+    ENGINE_OBJECT_TYPE(CapsuleCollider, Collider)
+
     CapsuleCollider() = default;
 
     // [m] centre in the object's local space.

@@ -41,6 +41,8 @@ struct ColliderState;
 // both.
 class Collider : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Collider, Behaviour)
+
     ~Collider() override;
 
     bool isTrigger() const { return trigger; }

@@ -20,6 +20,8 @@ namespace engine {
 // triangles) gives one error line and a collider without a shape.
 class MeshCollider final : public Collider {
 public:
+    ENGINE_OBJECT_TYPE(MeshCollider, Collider)
+
     MeshCollider() = default;
 
     bool convex() const { return isConvex; }

@@ -27,6 +27,8 @@ struct BodyState;
 // the dynamic bodies in their way.
 class Rigidbody final : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Rigidbody, Behaviour)
+
     Rigidbody();
     ~Rigidbody() override;
 

@@ -9,6 +9,8 @@ namespace engine {
 // scale, as the engines do.
 class SphereCollider final : public Collider {
 public:
+    ENGINE_OBJECT_TYPE(SphereCollider, Collider)
+
     SphereCollider() = default;
 
     // [m] centre in the object's local space.

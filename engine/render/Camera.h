@@ -26,6 +26,8 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 // a view space looking down -z, projectionMatrix to clip space with z in -1..1.
 class Camera : public Behaviour, public ICameraProjector {
 public:
+    ENGINE_OBJECT_TYPE(Camera, Behaviour)
+
     Camera() = default;
     ~Camera() override;
 

@@ -14,6 +14,8 @@ enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
 
 class Light : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Light, Behaviour)
+
     Light() = default;
     ~Light() override;
 

@@ -13,6 +13,8 @@ namespace engine {
 // the load.
 class MeshFilter : public Component {
 public:
+    ENGINE_OBJECT_TYPE(MeshFilter, Component)
+
     MeshFilter() = default;
 
     // The mesh as shared with other filters.

@@ -11,6 +11,8 @@ class MeshFilter;
 
 class MeshRenderer : public Renderer {
 public:
+    ENGINE_OBJECT_TYPE(MeshRenderer, Renderer)
+
     MeshRenderer() = default;
 
     // The MeshFilter's mesh, or null.

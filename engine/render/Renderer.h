@@ -21,6 +21,8 @@ enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 // default white "Standard" material; material() gives it one of its own.
 class Renderer : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Renderer, Behaviour)
+
     ~Renderer() override;
 
     Material* sharedMaterial() const;

@@ -14,6 +14,8 @@ namespace engine {
 
 class SpriteRenderer : public Renderer {
 public:
+    ENGINE_OBJECT_TYPE(SpriteRenderer, Renderer)
+
     SpriteRenderer() = default;
 
     Sprite* sprite() const { return spriteAsset.get(); }

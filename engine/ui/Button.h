@@ -9,6 +9,8 @@ namespace engine {
 
 class Button : public Selectable, public IPointerClickHandler {
 public:
+    ENGINE_OBJECT_TYPE(Button, Selectable)
+
     Button() = default;
     ~Button() override;
 

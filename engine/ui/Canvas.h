@@ -30,6 +30,8 @@ enum class RenderMode {
 // an object without a RectTransform gets one when it is enabled.
 class Canvas : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Canvas, Behaviour)
+
     Canvas() = default;
     ~Canvas() override;
 

@@ -13,6 +13,8 @@ class GameObject;
 // has no effect.
 class CanvasGroup : public Behaviour, public ICanvasRaycastFilter {
 public:
+    ENGINE_OBJECT_TYPE(CanvasGroup, Behaviour)
+
     float alpha() const { return alphaValue; }
     void SetAlpha(float value);  // clamped to 0..1
     bool interactable() const { return interactableValue; }

@@ -9,6 +9,8 @@ namespace engine {
 
 class CanvasScaler : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(CanvasScaler, Behaviour)
+
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 

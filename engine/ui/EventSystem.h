@@ -30,6 +30,8 @@ namespace engine {
 // click. A Cancel (focus lost) releases like an up, without click or drop.
 class EventSystem : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(EventSystem, Behaviour)
+
     EventSystem() = default;
     ~EventSystem() override;
 

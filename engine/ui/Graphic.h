@@ -17,6 +17,8 @@ class RectTransform;
 // siblings before later ones), so the later one covers the earlier one and is hit first.
 class Graphic : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Graphic, Behaviour)
+
     Graphic() = default;
     ~Graphic() override;
 

@@ -13,6 +13,8 @@ class Sprite;
 
 class Image : public Graphic {
 public:
+    ENGINE_OBJECT_TYPE(Image, Graphic)
+
     enum class Type { Simple, Sliced, Tiled, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
     // Values of fillOrigin per method.

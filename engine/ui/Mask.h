@@ -11,6 +11,8 @@ class RectTransform;
 
 class Mask : public Behaviour, public ICanvasRaycastFilter {
 public:
+    ENGINE_OBJECT_TYPE(Mask, Behaviour)
+
     // Whether the graphic on the mask's own object is drawn (it always clips).
     bool showMaskGraphic() const { return showGraphic; }
     void SetShowMaskGraphic(bool value) { showGraphic = value; }

@@ -28,6 +28,8 @@ namespace engine {
 // apart and the element stays where it is.
 class RectTransform : public Transform {
 public:
+    ENGINE_OBJECT_TYPE(RectTransform, Transform)
+
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
 

@@ -23,6 +23,8 @@ class ScrollRect : public Behaviour,
                    public IEndDragHandler,
                    public IScrollHandler {
 public:
+    ENGINE_OBJECT_TYPE(ScrollRect, Behaviour)
+
     enum class MovementType {
         Unrestricted,  // content may leave the viewport
         Elastic,       // may be dragged past the bounds and springs back

@@ -16,6 +16,8 @@ namespace engine {
 // not jump.
 class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
 public:
+    ENGINE_OBJECT_TYPE(Slider, Selectable)
+
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     Slider() = default;

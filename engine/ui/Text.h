@@ -23,6 +23,8 @@ enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 class Text : public Graphic {
 public:
+    ENGINE_OBJECT_TYPE(Text, Graphic)
+
     Text();
     ~Text() override;
 

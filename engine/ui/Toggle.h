@@ -12,6 +12,8 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
+    ENGINE_OBJECT_TYPE(Toggle, Selectable)
+
     enum class ToggleTransition { None, Fade };
 
     Toggle() = default;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/AwakeBatch.h"
 #include "engine/core/Debug.h"
@@ -254,6 +256,53 @@ TEST_F(LifecycleTest, ComponentLookupsFindDerivedTypesAndInterfaces) {
     Ref<IMarker> ref = marked;
     Object::DestroyImmediate(leaf);
     EXPECT_FALSE(ref);
+}
+
+// A declared type, an undeclared class below it and a declared one below that: the lookups
+// without RTTI must give the same answers as dynamic_cast at every level.
+class Declared : public Behaviour {
+public:
+    ENGINE_OBJECT_TYPE(Declared, Behaviour)
+};
+class UndeclaredBelow : public Declared {};
+class DeclaredBelowUndeclared : public UndeclaredBelow {
+public:
+    ENGINE_OBJECT_TYPE(DeclaredBelowUndeclared, Declared)
+};
+class OtherDeclared : public Behaviour {
+public:
+    ENGINE_OBJECT_TYPE(OtherDeclared, Behaviour)
+};
+
+TEST_F(LifecycleTest, TypeLookupsWithoutRttiAgreeWithDynamicCastAcrossTheHierarchy) {
+    GameObject* go = GameObject::Create("Typed");
+    Component* plain = go->AddComponent<Marked>();
+    Component* declared = go->AddComponent<Declared>();
+    Component* below = go->AddComponent<UndeclaredBelow>();
+    Component* deepest = go->AddComponent<DeclaredBelowUndeclared>();
+    Component* other = go->AddComponent<OtherDeclared>();
+    const std::vector<Component*> all{go->transform(), plain, declared, below, deepest, other};
+    auto agree = [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        for (Component* c : all) {
+            EXPECT_EQ(IsA<T>(c), dynamic_cast<T*>(c) != nullptr) << c->GetInstanceID();
+            EXPECT_EQ(ObjectCast<T>(c), dynamic_cast<T*>(c));
+        }
+    };
+    agree(std::type_identity<Component>{});
+    agree(std::type_identity<Transform>{});
+    agree(std::type_identity<Behaviour>{});
+    agree(std::type_identity<Declared>{});
+    agree(std::type_identity<UndeclaredBelow>{});
+    agree(std::type_identity<DeclaredBelowUndeclared>{});
+    agree(std::type_identity<OtherDeclared>{});
+    agree(std::type_identity<IMarker>{});
+    EXPECT_FALSE(IsA<Declared>(static_cast<Object*>(nullptr)));
+    EXPECT_EQ(go->GetComponent<DeclaredBelowUndeclared>(), deepest);
+    EXPECT_EQ(go->GetComponent<OtherDeclared>(), other);
+    std::vector<Declared*> declaredOnes;
+    go->GetComponents(declaredOnes);
+    EXPECT_EQ(declaredOnes.size(), 3u);
 }
 
 TEST_F(LifecycleTest, FindByNamePathAndTagSeesActiveObjectsOnly) {
