@@ -1,6 +1,7 @@
 // Navigation costs on the authored lands: baking a land's surface, putting its kept tiles back into
 // the mesh, and one crowd update of 30 agents running on a baked land, next to the raw floor: a bare
 // dtCrowd with 30 agents on the same mesh, the same settings and the same errands.
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <benchmark/benchmark.h>
@@ -158,6 +159,9 @@ struct OurAgents {
             NavMeshAgent* a = go->AddComponent<NavMeshAgent>();
             a->SetSpeed(5);
             a->SetAcceleration(20);
+            // The raw crowd crosses the land's links on its own; so do these, or they would stand
+            // waiting at each link's start for a caller that never comes.
+            a->autoTraverseOffMeshLink = true;
             agents.push_back(a);
         }
     }
@@ -174,6 +178,13 @@ struct OurAgents {
         double n = 0;
         for (int i = 0; i < crowd->getAgentCount(); ++i)
             n += crowd->getAgent(i)->active ? crowd->getAgent(i)->nneis : 0;
+        return n;
+    }
+    double Moving() const {
+        auto* crowd = static_cast<dtCrowd*>(detail::NavWorld::Get().RawCrowd());
+        double n = 0;
+        for (int i = 0; i < crowd->getAgentCount(); ++i)
+            if (crowd->getAgent(i)->active) n += dtVlen(crowd->getAgent(i)->vel) > 0.2f ? 1 : 0;
         return n;
     }
 };
@@ -237,6 +248,11 @@ struct RawAgents {
         for (int i = 0; i < kAgents; ++i) n += crowd->getAgent(ids[i])->nneis;
         return n;
     }
+    double Moving() const {
+        double n = 0;
+        for (int i = 0; i < kAgents; ++i) n += dtVlen(crowd->getAgent(ids[i])->vel) > 0.2f ? 1 : 0;
+        return n;
+    }
 };
 
 void BM_CrowdUpdate30(benchmark::State& state) {
@@ -282,7 +298,7 @@ void BM_CrowdRatio30(benchmark::State& state) {
         ours.Step();
         raw.Step();
     }
-    double oursTime = 0, rawTime = 0, oursNeighbours = 0, rawNeighbours = 0;
+    double oursTime = 0, rawTime = 0, oursNeighbours = 0, rawNeighbours = 0, oursMoving = 0, rawMoving = 0;
     bool oursFirst = true;
     for (auto _ : state) {
         // The one that runs second finds the mesh and Detour's code warm: take turns.
@@ -302,12 +318,16 @@ void BM_CrowdRatio30(benchmark::State& state) {
         rawTime += b;
         oursNeighbours += ours.Neighbours();
         rawNeighbours += raw.Neighbours();
+        oursMoving += ours.Moving();
+        rawMoving += raw.Moving();
         state.SetIterationTime(a);
     }
     state.counters["raw_us"] = benchmark::Counter(rawTime * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
     state.counters["neighbours"] = benchmark::Counter(oursNeighbours, benchmark::Counter::kAvgIterations);
     state.counters["raw_neighbours"] = benchmark::Counter(rawNeighbours, benchmark::Counter::kAvgIterations);
+    state.counters["moving"] = benchmark::Counter(oursMoving, benchmark::Counter::kAvgIterations);
+    state.counters["raw_moving"] = benchmark::Counter(rawMoving, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CrowdRatio30)->Arg(3)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
