@@ -11,7 +11,7 @@ bool Same(const Vector3& a, const Vector3& b) {
 }
 
 const RectTransform* AsRect(const Transform* t) {
-    return dynamic_cast<const RectTransform*>(t);
+    return ObjectCast<RectTransform>(t);
 }
 
 }  // namespace
@@ -61,7 +61,10 @@ void RectTransform::ApplyFromAnchored(const Rect& parent) const {
 }
 
 void RectTransform::Sync() const {
-    const Rect pr = parentRect();
+    SyncIn(parentRect());
+}
+
+void RectTransform::SyncIn(const Rect& pr) const {
     const int pid = parent() ? parent()->GetInstanceID() : 0;
     const Vector3 lp = localPosition();
     if (anchoredAuthoritative) {
@@ -94,7 +97,7 @@ void RectTransform::SyncChildren(bool all) const {
         const bool parentChanged =
             !c->synced || c->syncedParentRect != own || c->syncedParentId != GetInstanceID();
         const Rect before = c->RectIn(c->syncedParentRect);
-        c->Sync();
+        c->SyncIn(own);
         if (all || (parentChanged && c->RectIn(c->syncedParentRect) != before)) c->SyncChildren(all);
     }
 }

@@ -81,6 +81,9 @@ private:
     // Brings anchoredPosition and localPosition into agreement (see the class comment) and lays
     // out the children whose parent rectangle changed.
     void Sync() const;
+    // Sync with the parent's rectangle already known (the parent is up to date): a walk down the
+    // tree syncs each element once instead of its whole chain of ancestors again.
+    void SyncIn(const Rect& parentRect) const;
     // Syncs the children (all of them, or only those whose parent rectangle changed), and so on
     // down the tree.
     void SyncChildren(bool all) const;
