@@ -120,7 +120,10 @@ void Transform::RemoveChild(Transform* child) {
 
 void Transform::MarkDirty() {
     // Before the early return: a dirty element below was counted when it became dirty.
-    if (takesPartInLayout) ++layoutGeneration;
+    if (takesPartInLayout) {
+        ++layoutGeneration;
+        MarkLayoutPending();
+    }
     // A dirty transform's subtree is dirty too (cleaning needs the parents clean first), so the
     // walk can stop there.
     if (dirty && hasChanged) return;
@@ -128,6 +131,14 @@ void Transform::MarkDirty() {
     hasChanged = true;
     ++version;
     for (Transform* c : children) c->MarkDirty();
+}
+
+void Transform::MarkLayoutPending() {
+    if (!takesPartInLayout) return;
+    layoutPending = true;
+    for (Transform* t = parentTransform; t && t->takesPartInLayout && !t->layoutPending;
+         t = t->parentTransform)
+        t->layoutPending = true;
 }
 
 void Transform::UpdateWorld() const {

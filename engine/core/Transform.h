@@ -110,7 +110,12 @@ public:
 
 protected:
     static void BumpLayoutVersion() { ++layoutGeneration; }
-    bool takesPartInLayout = false;  // set by the UI's transform
+    // Marks this element and its layout ancestors as waiting for layout, so a layout pass visits
+    // only the branches with a change in them. The walk up stops at the first ancestor already
+    // marked: a marked element's ancestors are marked too (a layout clears the marks top down).
+    void MarkLayoutPending();
+    bool takesPartInLayout = false;     // set by the UI's transform
+    mutable bool layoutPending = true;  // see MarkLayoutPending
 
 private:
     friend class GameObject;

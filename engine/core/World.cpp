@@ -195,6 +195,7 @@ Component* World::AddComponent(GameObject* go, std::unique_ptr<Component> compon
         t->dirty = true;
         t->version = old->version + 1;
         go->transformComponent = t;
+        t->MarkLayoutPending();
         std::unique_ptr<Component> previous = std::move(go->componentList[0]);
         go->componentList[0] = std::move(component);
         previous->MarkDestroyed();

@@ -216,7 +216,7 @@ void Canvas::UpdateRootTransform() {
     if (rt->position() != position) rt->SetPosition(position);
 }
 
-void Canvas::ForceUpdateCanvases() {
+void Canvas::LayOut(bool all) {
     // Walk a copy: laying out may add a RectTransform, which never re-enters here, but stay safe.
     // The outermost walk reuses one buffer, so a steady frame allocates nothing here.
     static std::vector<Canvas*> reused;
@@ -230,7 +230,13 @@ void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : canvases) {
         if (!c->IsAlive() || !c->isRootCanvas()) continue;
         c->UpdateRootTransform();
-        if (RectTransform* rt = c->rectTransform()) rt->ForceUpdateRectTransforms();
+        if (RectTransform* rt = c->rectTransform()) {
+            if (all) {
+                rt->ForceUpdateRectTransforms();
+            } else {
+                rt->LayOutPending();
+            }
+        }
         cameraCanvas = cameraCanvas || (c->mode == RenderMode::ScreenSpaceCamera && c->camera.get());
     }
     if (outermost) {
@@ -242,13 +248,19 @@ void Canvas::ForceUpdateCanvases() {
     }
 }
 
+void Canvas::ForceUpdateCanvases() {
+    LayOut(true);
+}
+
 void Canvas::UpdateCanvasesIfChanged() {
     const Resolution screen = Screen::currentResolution();
     const LayoutStamp& s = lastLayout;
-    if (s.valid && !s.cameraCanvas && s.transforms == Transform::layoutVersion() &&
-        s.settings == settingsVersion && s.screenWidth == screen.width && s.screenHeight == screen.height)
-        return;
-    ForceUpdateCanvases();
+    const bool sameSettings = s.valid && s.settings == settingsVersion && s.screenWidth == screen.width &&
+                              s.screenHeight == screen.height;
+    if (sameSettings && !s.cameraCanvas && s.transforms == Transform::layoutVersion()) return;
+    // A canvas or scaler setting or the screen size reaches every element; otherwise only the
+    // branches where an element was made, changed, moved or reparented are visited.
+    LayOut(!sameSettings);
 }
 
 void Canvas::Reflect(Reflector& r) {

@@ -85,8 +85,9 @@ public:
     static void ForceUpdateCanvases();
     // The same, skipped when nothing the layout reads has changed since the last layout: no UI
     // element made, changed, moved or reparented, no canvas or scaler setting and no screen size
-    // (a camera canvas with a camera is laid out every time, its camera may have moved). The
-    // UI's own passes of the frame use this.
+    // (a camera canvas with a camera is placed every time, its camera may have moved). Without a
+    // setting or screen change only the branches with a changed element are laid out. The UI's
+    // own passes of the frame use this.
     static void UpdateCanvasesIfChanged();
     // Canvas and scaler settings call this so the next UpdateCanvasesIfChanged lays out.
     static void MarkLayoutChanged();
@@ -100,6 +101,8 @@ public:
 
 private:
     void UpdateRootTransform();
+    // Lays out every root canvas: all of each tree, or only the branches with a change in them.
+    static void LayOut(bool all);
 
     RenderMode mode = RenderMode::ScreenSpaceOverlay;
     Ref<ICameraProjector> camera;

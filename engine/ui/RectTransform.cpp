@@ -102,6 +102,27 @@ void RectTransform::SyncChildren(bool all) const {
     }
 }
 
+void RectTransform::LayOutPending() const {
+    if (!layoutPending) return;
+    Sync();
+    layoutPending = false;
+    SyncPendingChildren();
+}
+
+void RectTransform::SyncPendingChildren() const {
+    const Rect own = RectIn(syncedParentRect);
+    for (Transform* child : Children()) {
+        const RectTransform* c = AsRect(child);
+        if (!c) continue;
+        const bool parentChanged =
+            !c->synced || c->syncedParentRect != own || c->syncedParentId != GetInstanceID();
+        if (!parentChanged && !c->layoutPending) continue;
+        c->SyncIn(own);
+        c->layoutPending = false;
+        c->SyncPendingChildren();
+    }
+}
+
 void RectTransform::ForceUpdateRectTransforms() {
     Sync();
     SyncChildren(true);
@@ -114,6 +135,7 @@ void RectTransform::ForceUpdateRectTransforms() {
     if (member == value) return;          \
     member = value;                       \
     BumpLayoutVersion();                  \
+    MarkLayoutPending();                  \
     ApplyFromAnchored(syncedParentRect);  \
     MarkSynced(syncedParentRect);         \
     SyncChildren(false)
@@ -240,6 +262,7 @@ void RectTransform::Reflect(Reflector& r) {
     if (r.IsReading()) {
         anchoredAuthoritative = true;
         BumpLayoutVersion();
+        MarkLayoutPending();
     }
 }
 

@@ -68,6 +68,9 @@ public:
 
     // Lays out this element and its subtree now (after reparenting or direct Transform moves).
     void ForceUpdateRectTransforms();
+    // Lays out only the branches of this subtree with an element made, changed, moved or
+    // reparented since the last such pass (and whatever their change reaches).
+    void LayOutPending() const;
 
     void Reflect(Reflector& r) override;
 
@@ -87,6 +90,8 @@ private:
     // Syncs the children (all of them, or only those whose parent rectangle changed), and so on
     // down the tree.
     void SyncChildren(bool all) const;
+    // LayOutPending's walk below an element that is up to date.
+    void SyncPendingChildren() const;
     Rect RectIn(const Rect& parent) const;
     Vector2 AnchorReference(const Rect& parent) const;
     void ApplyFromAnchored(const Rect& parent) const;

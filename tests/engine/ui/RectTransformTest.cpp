@@ -124,6 +124,40 @@ TEST_F(RectTransformTest, TransformMovesAndReparentingKeepTheLayoutConsistent) {
     EXPECT_EQ(child->anchoredPosition(), Vector2(50 - 200, 10 - 100));
 }
 
+// The frame's layout visits only branches with a change in them: an element reparented deep in
+// one canvas, then one in another canvas after the first branch was laid out, both land where
+// their anchors put them. Read through the plain Transform, which does not lay out on its own,
+// as the renderer reads it.
+TEST_F(RectTransformTest, FrameLayoutPlacesChangedElementsDeepInAnyBranch) {
+    Canvas* other = MakeCanvas("Other", 1);
+    struct Branch {
+        RectTransform* deep;   // 300x100 at the bottom of a nested panel
+        RectTransform* spare;  // 100x100, another parent
+    };
+    auto makeBranch = [&](Transform* root) {
+        RectTransform* outer = MakeRect("Outer", root, {0, 0}, {600, 400});
+        RectTransform* middle = MakeRect("Middle", outer, {0, 0}, {400, 200});
+        return Branch{MakeRect("Deep", middle, {0, -50}, {300, 100}),
+                      MakeRect("Spare", root, {0, 0}, {100, 100})};
+    };
+    const Branch first = makeBranch(canvas->transform());
+    const Branch second = makeBranch(other->transform());
+    Canvas::UpdateCanvasesIfChanged();
+    for (const Branch& b : {first, second}) {
+        RectTransform* moving = MakeRect("Moving", b.spare, {0, 0}, {10, 10});
+        moving->SetAnchorMin({1, 1});
+        moving->SetAnchorMax({1, 1});
+        moving->SetAnchoredPosition({-5, -5});
+        Canvas::UpdateCanvasesIfChanged();
+        // Kept local values: the top-right anchor of the new, wider parent decides the place.
+        moving->SetParent(b.deep, false);
+        Canvas::UpdateCanvasesIfChanged();
+        const Transform* plain = moving;
+        EXPECT_EQ(Vector2(plain->localPosition()), Vector2(150 - 5, 50 - 5));
+        EXPECT_EQ(Vector2(plain->position()), Vector2(400 + 145, 300 - 50 + 45));
+    }
+}
+
 TEST_F(RectTransformTest, SizingHelpersKeepAnchorsOrPinToAnEdge) {
     RectTransform* parent = MakeRect("Parent", canvas->transform(), {0, 0}, {400, 200});
     RectTransform* child = MakeRect("Child", parent);
