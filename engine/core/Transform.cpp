@@ -10,6 +10,12 @@
 namespace engine {
 namespace {
 
+// Never destroyed: transforms of objects that outlive the statics still leave it safely.
+std::vector<Transform*>& MovedList() {
+    static auto* list = new std::vector<Transform*>();
+    return *list;
+}
+
 float SafeDivide(float a, float b) {
     return b == 0 ? 0 : a / b;
 }
@@ -20,12 +26,16 @@ Vector3 DivideScale(const Vector3& v, const Vector3& s) {
 
 }  // namespace
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+    LeaveMoved();
+}
 
 // ---- hierarchy ----
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    const Transform* before = parentTransform;
     detail::World::Get().SetParent(this, parent, worldPositionStays);
+    if (parentTransform != before) ++hierarchyGeneration;
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -127,7 +137,47 @@ void Transform::MarkDirty() {
     dirty = true;
     hasChanged = true;
     ++version;
+    if (moveWatched) QueueMoved();
     for (Transform* c : children) c->MarkDirty();
+}
+
+// ---- move watching ----
+
+void Transform::WatchMoves() {
+    if (moveWatched) return;
+    moveWatched = true;
+    // A pose nobody has read since it changed would not notify again: count it as moved now.
+    if (dirty) QueueMoved();
+}
+
+void Transform::QueueMoved() {
+    if (movedIndex >= 0) return;
+    std::vector<Transform*>& list = MovedList();
+    movedIndex = static_cast<int>(list.size());
+    list.push_back(this);
+}
+
+void Transform::LeaveMoved() {
+    if (movedIndex < 0) return;
+    std::vector<Transform*>& list = MovedList();
+    Transform* last = list.back();
+    list[static_cast<std::size_t>(movedIndex)] = last;
+    last->movedIndex = movedIndex;
+    list.pop_back();
+    movedIndex = -1;
+}
+
+const std::vector<Transform*>& Transform::movedWatched() {
+    return MovedList();
+}
+
+void Transform::ClearMovedWatched() {
+    std::vector<Transform*>& list = MovedList();
+    for (Transform* t : list) {
+        t->movedIndex = -1;
+        t->UpdateWorld();
+    }
+    list.clear();
 }
 
 void Transform::UpdateWorld() const {
