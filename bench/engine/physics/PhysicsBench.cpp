@@ -127,6 +127,8 @@ void BM_RawBulletStepWithSphereCast(benchmark::State& state) {
         object->setWorldTransform(at);
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                   (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        // Asleep, as the engine puts its statics: the world then skips their bounds each step.
+        object->forceActivationState(ISLAND_SLEEPING);
         // Static against static never pairs, as in the engine's world.
         world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
