@@ -167,6 +167,11 @@ void Transform::LeaveMoved() {
     movedIndex = -1;
 }
 
+void Transform::MoveSeen() {
+    UpdateWorld();
+    LeaveMoved();
+}
+
 const std::vector<Transform*>& Transform::movedWatched() {
     return MovedList();
 }

@@ -109,6 +109,8 @@ public:
     // notification of later ancestor changes) and empties the list. Watching lasts for the
     // transform's life; a destroyed transform leaves the list. The list keeps its capacity.
     void WatchMoves();
+    // The watcher has brought itself up to date with this transform's pose: off the list.
+    void MoveSeen();
     static const std::vector<Transform*>& movedWatched();
     static void ClearMovedWatched();
     // Grows whenever a transform's parent changes: whatever depends on ancestry (the body that

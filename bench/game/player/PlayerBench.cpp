@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -278,6 +279,43 @@ void RawFixedStep(benchmark::State& state, Sensor::CastType sensor) {
     if (!grounded) state.SkipWithError("the floor's character lost the ground");
 }
 
+// Ours and the floor side by side, step by step (taking turns at going first), so the machine's
+// load falls on both alike: the time is ours, `ratio` is ours / raw over the same steps.
+void PairedFixedStep(benchmark::State& state, Sensor::CastType sensor) {
+    Land land(sensor);
+    engine::Physics::SetAutoSimulation(false);
+    RawLand raw;
+    for (int i = 0; i < 100; ++i) raw.Step(sensor);
+    double oursTime = 0, rawTime = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if ((k == 0) == oursFirst) {
+                land.player->FixedUpdate();
+                engine::Physics::Simulate(0.02f);
+                land.KeepOnLand();
+                a = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            } else {
+                raw.Step(sensor);
+                b = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            }
+        }
+        oursFirst = !oursFirst;
+        oursTime += a;
+        rawTime += b;
+        state.SetIterationTime(a);
+    }
+    if (!land.player->IsGrounded()) state.SkipWithError("the character lost the ground");
+    state.counters["raw_us"] = benchmark::Counter(rawTime * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
+}
+
+void BM_PlayerStepRatio(benchmark::State& state) {
+    PairedFixedStep(state, static_cast<Sensor::CastType>(state.range(0)));
+}
+
 void BM_RawPlayerStepRaycast(benchmark::State& state) {
     RawFixedStep(state, Sensor::CastType::Raycast);
 }
@@ -296,4 +334,10 @@ BENCHMARK(BM_PlayerFixedStepSpherecast);
 BENCHMARK(BM_RawPlayerStepSpherecast);
 BENCHMARK(BM_PlayerFixedStepRayArray);
 BENCHMARK(BM_RawPlayerStepRayArray);
+BENCHMARK(BM_PlayerStepRatio)
+    ->ArgName("sensor")
+    ->Arg(static_cast<int>(Sensor::CastType::Raycast))
+    ->Arg(static_cast<int>(Sensor::CastType::Spherecast))
+    ->Arg(static_cast<int>(Sensor::CastType::RaycastArray))
+    ->UseManualTime();
 BENCHMARK(BM_PlayerFrame);

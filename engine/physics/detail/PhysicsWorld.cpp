@@ -776,8 +776,10 @@ void PhysicsWorld::WriteBodyTransform(Rigidbody* rb) {
         const Quaternion q = ToEngine(w.getRotation());
         t->SetPositionAndRotation(ToEngine(w.getOrigin()) - q * bs.com, q);
     }
-    (void)t->position();  // re-arms the change version
+    t->MoveSeen();  // reads the pose, which re-arms the change version
     bs.seenVersion = t->changeVersion();
+    // Every collider in the world on the body's own object belongs to it (or waits for a resolve
+    // on its own list), so with these marked the transform has nothing left to sync.
     for (Collider* c : bs.children)
         if (c && c->transform() == t) c->state->seenVersion = bs.seenVersion;
     MoveSatellites(rb);
