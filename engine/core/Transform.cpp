@@ -15,6 +15,10 @@ std::vector<Transform*>& MovedList() {
     static auto* list = new std::vector<Transform*>();
     return *list;
 }
+std::vector<Transform*>& ReparentedList() {
+    static auto* list = new std::vector<Transform*>();
+    return *list;
+}
 
 float SafeDivide(float a, float b) {
     return b == 0 ? 0 : a / b;
@@ -28,6 +32,7 @@ Vector3 DivideScale(const Vector3& v, const Vector3& s) {
 
 Transform::~Transform() {
     LeaveMoved();
+    LeaveReparented();
 }
 
 // ---- hierarchy ----
@@ -35,7 +40,10 @@ Transform::~Transform() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Transform* before = parentTransform;
     detail::World::Get().SetParent(this, parent, worldPositionStays);
-    if (parentTransform != before) ++hierarchyGeneration;
+    if (parentTransform == before || reparentedIndex >= 0) return;
+    std::vector<Transform*>& list = ReparentedList();
+    reparentedIndex = static_cast<int>(list.size());
+    list.push_back(this);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -170,6 +178,26 @@ void Transform::LeaveMoved() {
 void Transform::MoveSeen() {
     UpdateWorld();
     LeaveMoved();
+}
+
+void Transform::LeaveReparented() {
+    if (reparentedIndex < 0) return;
+    std::vector<Transform*>& list = ReparentedList();
+    Transform* last = list.back();
+    list[static_cast<std::size_t>(reparentedIndex)] = last;
+    last->reparentedIndex = reparentedIndex;
+    list.pop_back();
+    reparentedIndex = -1;
+}
+
+const std::vector<Transform*>& Transform::reparented() {
+    return ReparentedList();
+}
+
+void Transform::ClearReparented() {
+    std::vector<Transform*>& list = ReparentedList();
+    for (Transform* t : list) t->reparentedIndex = -1;
+    list.clear();
 }
 
 const std::vector<Transform*>& Transform::movedWatched() {

@@ -113,9 +113,11 @@ public:
     void MoveSeen();
     static const std::vector<Transform*>& movedWatched();
     static void ClearMovedWatched();
-    // Grows whenever a transform's parent changes: whatever depends on ancestry (the body that
-    // owns a collider) is found again.
-    static std::uint64_t hierarchyVersion() { return hierarchyGeneration; }
+    // Transforms whose parent changed since ClearReparented(), each once, so whatever depends on
+    // ancestry below them (the body that owns a collider) is found again. A destroyed transform
+    // leaves the list.
+    static const std::vector<Transform*>& reparented();
+    static void ClearReparented();
 
     // Grows whenever a transform taking part in UI layout (a RectTransform) is made, destroyed,
     // changed, moved or reparented, also through an ancestor: the UI skips laying out when it has
@@ -135,6 +137,7 @@ private:
     void RemoveChild(Transform* child);
     void QueueMoved();
     void LeaveMoved();
+    void LeaveReparented();
 
     Vector3 localPos = Vector3::zero();
     Quaternion localRot = Quaternion::identity();
@@ -147,9 +150,9 @@ private:
     mutable bool dirty = true;
     std::uint64_t version = 1;
     bool moveWatched = false;
-    int movedIndex = -1;  // on the moved list; -1 when not on it
+    int movedIndex = -1;       // on the moved list; -1 when not on it
+    int reparentedIndex = -1;  // on the reparented list; -1 when not on it
     static inline std::uint64_t layoutGeneration = 0;
-    static inline std::uint64_t hierarchyGeneration = 0;
 };
 
 }  // namespace engine

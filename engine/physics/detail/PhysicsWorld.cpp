@@ -180,7 +180,7 @@ Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
 
 bool PhysicsWorld::OwnerCurrent(const Collider* c) const {
     const ColliderState& st = *c->state;
-    return st.worldIndex >= 0 && !st.needsResolve && seenHierarchy == Transform::hierarchyVersion();
+    return st.worldIndex >= 0 && !st.needsResolve && Transform::reparented().empty();
 }
 
 void PhysicsWorld::MarkPending(Collider* c) {
@@ -655,13 +655,11 @@ void PhysicsWorld::SyncMoved() {
 
 void PhysicsWorld::Sync() {
     if (!world) return;
-    if (seenHierarchy != Transform::hierarchyVersion()) {
-        // A parent changed somewhere: owners may differ anywhere below it.
-        seenHierarchy = Transform::hierarchyVersion();
-        for (Collider* c : colliders) {
-            c->state->needsResolve = true;
-            MarkPending(c);
-        }
+    const std::vector<Transform*>& reparented = Transform::reparented();
+    if (!reparented.empty()) {
+        // Owners may differ anywhere below a transform whose parent changed.
+        for (std::size_t i = 0; i < reparented.size(); ++i) ResolveBelow(reparented[i]);
+        Transform::ClearReparented();
     }
     if (!Transform::movedWatched().empty()) SyncMoved();
     // By index: a list that changed under the walk is still walked to its end.

@@ -283,7 +283,6 @@ private:
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> pending;  // needsResolve or shapeDirty, in the world
     std::vector<Rigidbody*> massDirtyBodies;
-    std::uint64_t seenHierarchy = 0;  // Transform::hierarchyVersion() at the last resolve
     std::uint32_t layerMatrix[32];
 
     ContactPairs contacts{*this};
