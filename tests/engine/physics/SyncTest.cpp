@@ -107,18 +107,24 @@ TEST_F(SyncTest, ATransformDestroyedAfterItMovedLeavesTheMovedList) {
 
     doomed->transform()->SetPosition({0, 2, 0});  // the child moves along
     kept->transform()->SetPosition({12, 1, 0});
+    GameObject* holder = Object("Holder", {0, 0, 0});
+    doomed->transform()->SetParent(holder->transform());  // and on the reparented list too
     Transform* doomedTransform = doomed->transform();
     Transform* childTransform = child->transform();
+    const auto& reparented = Transform::reparented();
     ASSERT_TRUE(Listed(doomedTransform));
     ASSERT_TRUE(Listed(childTransform));
+    ASSERT_NE(std::find(reparented.begin(), reparented.end(), doomedTransform), reparented.end());
     Object::DestroyImmediate(doomed->gameObject());
     EXPECT_FALSE(Listed(doomedTransform));
     EXPECT_FALSE(Listed(childTransform));
+    EXPECT_EQ(std::find(reparented.begin(), reparented.end(), doomedTransform), reparented.end());
     EXPECT_TRUE(Listed(kept->transform()));
     // The next query syncs what is left and nothing else.
     EXPECT_EQ(Below(0), "none");
     EXPECT_EQ(Below(12), "Kept");
     EXPECT_TRUE(Transform::movedWatched().empty());
+    EXPECT_TRUE(reparented.empty());
     Steps(1);
 }
 
