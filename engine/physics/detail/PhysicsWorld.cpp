@@ -641,7 +641,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
 void PhysicsWorld::SyncMoved() {
     const std::vector<Transform*>& moved = Transform::movedWatched();
     // Bodies first: a moved collider's place in its body's compound is taken relative to the
-    // body's new pose. Syncing reads no transform that could join the list meanwhile.
+    // body's new pose. Syncing writes no transform, so the list holds still under the walk.
     for (std::size_t i = 0; i < moved.size(); ++i)
         for (const auto& comp : moved[i]->gameObject()->components())
             if (auto* rb = ObjectCast<Rigidbody>(comp.get()); rb && rb->state && rb->state->worldIndex >= 0)
