@@ -18,6 +18,13 @@ import sys
 # "ratio" counter when it reports one (the case times its floor in the same iterations).
 TARGETS = [
     ("BM_FixedStepOnLandWithSphereCast", "BM_RawBulletStepWithSphereCast", "ratio", 1.3),
+    ("BM_PlayerFixedStepRaycast", "BM_RawPlayerStepRaycast", "ratio", 1.3),
+    ("BM_PlayerFixedStepSpherecast", "BM_RawPlayerStepSpherecast", "ratio", 1.3),
+    ("BM_PlayerFixedStepRayArray", "BM_RawPlayerStepRayArray", "ratio", 1.3),
+    ("BM_StepWithSphereCastRatio/manual_time", None, "ratio", 1.3),
+    ("BM_PlayerStepRatio/sensor:0/manual_time", None, "ratio", 1.3),
+    ("BM_PlayerStepRatio/sensor:2/manual_time", None, "ratio", 1.3),
+    ("BM_PlayerStepRatio/sensor:1/manual_time", None, "ratio", 1.3),
     ("BM_BotGameStep", "BM_RawFloorStep", "ratio", 1.5),
     ("BM_CrowdUpdate30/3", "BM_RawDetourCrowd30/3", "ratio", 1.5),
     ("BM_CrowdUpdate30/5", "BM_RawDetourCrowd30/5", "ratio", 1.5),

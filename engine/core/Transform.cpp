@@ -10,6 +10,16 @@
 namespace engine {
 namespace {
 
+// Never destroyed: transforms of objects that outlive the statics still leave it safely.
+std::vector<Transform*>& MovedList() {
+    static auto* list = new std::vector<Transform*>();
+    return *list;
+}
+std::vector<Transform*>& ReparentedList() {
+    static auto* list = new std::vector<Transform*>();
+    return *list;
+}
+
 float SafeDivide(float a, float b) {
     return b == 0 ? 0 : a / b;
 }
@@ -20,12 +30,20 @@ Vector3 DivideScale(const Vector3& v, const Vector3& s) {
 
 }  // namespace
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+    LeaveMoved();
+    LeaveReparented();
+}
 
 // ---- hierarchy ----
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    const Transform* before = parentTransform;
     detail::World::Get().SetParent(this, parent, worldPositionStays);
+    if (parentTransform == before || reparentedIndex >= 0) return;
+    std::vector<Transform*>& list = ReparentedList();
+    reparentedIndex = static_cast<int>(list.size());
+    list.push_back(this);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -130,6 +148,7 @@ void Transform::MarkDirty() {
     dirty = true;
     hasChanged = true;
     ++version;
+    if (moveWatched) QueueMoved();
     for (Transform* c : children) c->MarkDirty();
 }
 
@@ -139,6 +158,70 @@ void Transform::MarkLayoutPending() {
     for (Transform* t = parentTransform; t && t->takesPartInLayout && !t->layoutPending;
          t = t->parentTransform)
         t->layoutPending = true;
+}
+
+// ---- move watching ----
+
+void Transform::WatchMoves() {
+    if (moveWatched) return;
+    moveWatched = true;
+    // A pose nobody has read since it changed would not notify again: count it as moved now.
+    if (dirty) QueueMoved();
+}
+
+void Transform::QueueMoved() {
+    if (movedIndex >= 0) return;
+    std::vector<Transform*>& list = MovedList();
+    movedIndex = static_cast<int>(list.size());
+    list.push_back(this);
+}
+
+void Transform::LeaveMoved() {
+    if (movedIndex < 0) return;
+    std::vector<Transform*>& list = MovedList();
+    Transform* last = list.back();
+    list[static_cast<std::size_t>(movedIndex)] = last;
+    last->movedIndex = movedIndex;
+    list.pop_back();
+    movedIndex = -1;
+}
+
+void Transform::MoveSeen() {
+    UpdateWorld();
+    LeaveMoved();
+}
+
+void Transform::LeaveReparented() {
+    if (reparentedIndex < 0) return;
+    std::vector<Transform*>& list = ReparentedList();
+    Transform* last = list.back();
+    list[static_cast<std::size_t>(reparentedIndex)] = last;
+    last->reparentedIndex = reparentedIndex;
+    list.pop_back();
+    reparentedIndex = -1;
+}
+
+const std::vector<Transform*>& Transform::reparented() {
+    return ReparentedList();
+}
+
+void Transform::ClearReparented() {
+    std::vector<Transform*>& list = ReparentedList();
+    for (Transform* t : list) t->reparentedIndex = -1;
+    list.clear();
+}
+
+const std::vector<Transform*>& Transform::movedWatched() {
+    return MovedList();
+}
+
+void Transform::ClearMovedWatched() {
+    std::vector<Transform*>& list = MovedList();
+    for (Transform* t : list) {
+        t->movedIndex = -1;
+        t->UpdateWorld();
+    }
+    list.clear();
 }
 
 void Transform::UpdateWorld() const {

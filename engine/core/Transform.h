@@ -103,6 +103,22 @@ public:
 
     const std::vector<Transform*>& Children() const { return children; }
 
+    // Move watching, so the physics world visits only what moved instead of polling every
+    // collider: a watched transform whose world pose changes (also through an ancestor) puts itself
+    // once on movedWatched() until ClearMovedWatched(), which reads each pose again (re-arming the
+    // notification of later ancestor changes) and empties the list. Watching lasts for the
+    // transform's life; a destroyed transform leaves the list. The list keeps its capacity.
+    void WatchMoves();
+    // The watcher has brought itself up to date with this transform's pose: off the list.
+    void MoveSeen();
+    static const std::vector<Transform*>& movedWatched();
+    static void ClearMovedWatched();
+    // Transforms whose parent changed since ClearReparented(), each once, so whatever depends on
+    // ancestry below them (the body that owns a collider) is found again. A destroyed transform
+    // leaves the list.
+    static const std::vector<Transform*>& reparented();
+    static void ClearReparented();
+
     // Grows whenever a transform taking part in UI layout (a RectTransform) is made, destroyed,
     // changed, moved or reparented, also through an ancestor: the UI skips laying out when it has
     // not grown since the last layout.
@@ -124,6 +140,9 @@ private:
     void MarkDirty();
     void UpdateWorld() const;
     void RemoveChild(Transform* child);
+    void QueueMoved();
+    void LeaveMoved();
+    void LeaveReparented();
 
     Vector3 localPos = Vector3::zero();
     Quaternion localRot = Quaternion::identity();
@@ -135,6 +154,9 @@ private:
     mutable Quaternion worldRot = Quaternion::identity();
     mutable bool dirty = true;
     std::uint64_t version = 1;
+    bool moveWatched = false;
+    int movedIndex = -1;       // on the moved list; -1 when not on it
+    int reparentedIndex = -1;  // on the reparented list; -1 when not on it
     static inline std::uint64_t layoutGeneration = 0;
 };
 

@@ -21,7 +21,7 @@ void Collider::SetIsTrigger(bool value) {
 
 Rigidbody* Collider::attachedRigidbody() const {
     auto& world = detail::PhysicsWorld::Get();
-    if (state->worldIndex >= 0 && !state->needsResolve) return state->owner;
+    if (world.OwnerCurrent(this)) return state->owner;
     return world.FindOwner(this);
 }
 
@@ -88,7 +88,7 @@ void Collider::OnDestroy() {
 }
 
 void Collider::ShapeChanged() {
-    if (state->worldIndex >= 0) state->shapeDirty = true;
+    detail::PhysicsWorld::Get().ShapeChanged(this);
 }
 
 }  // namespace engine

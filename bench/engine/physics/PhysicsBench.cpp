@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -51,43 +52,58 @@ void BuildLand() {
 // cast starts inside the capsule and must sweep down to the ground, not stop at the capsule.
 constexpr int kPlayerLayer = 8;
 
-void BM_FixedStepOnLandWithSphereCast(benchmark::State& state) {
-    Loop loop;
-    Physics::SetAutoSimulation(false);
-    BuildLand();
-    GameObject* player = GameObject::Create("Player");
-    player->SetLayer(kPlayerLayer);
-    player->transform()->SetPosition({0, 1.2f, 0});
-    auto* capsule = player->AddComponent<CapsuleCollider>();
-    capsule->SetHeight(1.5f);
-    capsule->SetCenter({0, 0.25f, 0});
-    auto* body = player->AddComponent<Rigidbody>();
-    body->SetFreezeRotation(true);
-    float t = 0;
-    double swept = 0;
-    long hits = 0;
-    auto step = [&] {
-        // Walk in a circle of 2 m so the character crosses tiles and steps without leaving the land.
+// The engine's side: the land, a character capsule with a body, walked in a circle of 2 m so it
+// crosses tiles and steps without leaving the land, and the ground sensor's sweep after each step.
+class OurScene {
+public:
+    OurScene() {
+        Physics::SetAutoSimulation(false);
+        BuildLand();
+        GameObject* player = GameObject::Create("Player");
+        player->SetLayer(kPlayerLayer);
+        player->transform()->SetPosition({0, 1.2f, 0});
+        auto* capsule = player->AddComponent<CapsuleCollider>();
+        capsule->SetHeight(1.5f);
+        capsule->SetCenter({0, 0.25f, 0});
+        body = player->AddComponent<Rigidbody>();
+        body->SetFreezeRotation(true);
+        for (int i = 0; i < 100; ++i) Step();  // warm: pairs, pools and caches
+        swept = 0;
+        hits = 0;
+    }
+
+    void Step() {
         t += 0.02f;
         const Vector3 v = body->velocity();
         body->SetVelocity({2 * std::cos(t), v.y, 2 * std::sin(t)});
         Physics::Simulate(0.02f);
         RaycastHit hit;
-        const Vector3 origin = player->transform()->position() + Vector3(0, 0.25f, 0);
+        const Vector3 origin = body->transform()->position() + Vector3(0, 0.25f, 0);
         if (Physics::SphereCast(origin, 0.4f, Vector3::down(), hit, 1.25f,
                                 Physics::DefaultRaycastLayers & ~(1 << kPlayerLayer),
                                 QueryTriggerInteraction::Ignore)) {
             swept += hit.distance();
             ++hits;
         }
-    };
-    for (int i = 0; i < 100; ++i) step();  // warm: pairs, pools and caches
-    swept = 0;
-    hits = 0;
-    for (auto _ : state) step();
-    // A real sweep: nearly every step hits the ground, at a distance above zero.
+    }
+
+    Loop loop;
+    Rigidbody* body = nullptr;
+    float t = 0;
+    double swept = 0;
+    long hits = 0;
+};
+
+// A real sweep: nearly every step hits the ground, at a distance above zero.
+void ReportSweeps(benchmark::State& state, double swept, long hits) {
     state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
     state.counters["mean_hit_m"] = hits > 0 ? swept / static_cast<double>(hits) : 0;
+}
+
+void BM_FixedStepOnLandWithSphereCast(benchmark::State& state) {
+    OurScene scene;
+    for (auto _ : state) scene.Step();
+    ReportSweeps(state, scene.swept, scene.hits);
 }
 BENCHMARK(BM_FixedStepOnLandWithSphereCast)
     ->Unit(benchmark::kMicrosecond)
@@ -108,90 +124,138 @@ struct SweepSkippingSelf : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 // The floor: the same land, body and sweep in raw Bullet with the engine's settings (dynamic AABB
-// tree, sequential-impulse solver, static bounds not refreshed, the body as a compound of one
-// capsule, rotation frozen, one 0.02 s substep).
-void BM_RawBulletStepWithSphereCast(benchmark::State& state) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setForceUpdateAllAabbs(false);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    auto addStatic = [&](btCollisionShape* shape, const btTransform& at, bool trigger) {
-        shapes.emplace_back(shape);
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(shape);
-        object->setWorldTransform(at);
-        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                  (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        // Static against static never pairs, as in the engine's world.
-        world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
-                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        statics.push_back(std::move(object));
-    };
-    int made = 0;
-    for (int x = 0; x < 20; ++x) {
-        for (int z = 0; z < 9; ++z, ++made) {
-            const float raise = (x + z) % 4 == 0 ? 0.3f : 0.0f;
-            btQuaternion turn = btQuaternion::getIdentity();
-            if ((x * 7 + z) % 5 == 0) turn.setRotation(btVector3(0, 1, 0), btRadians(15));
-            addStatic(new btBoxShape(btVector3(1, 0.5f, 1)),
-                      btTransform(turn, btVector3((x - 10) * 2.0f, -0.5f + raise, (z - 4) * 2.0f)), false);
+// tree, sequential-impulse solver, statics asleep so their bounds are not refreshed, the body as a
+// compound of one capsule, rotation frozen, one 0.02 s substep).
+class RawScene {
+public:
+    RawScene() : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        int made = 0;
+        for (int x = 0; x < 20; ++x) {
+            for (int z = 0; z < 9; ++z, ++made) {
+                const float raise = (x + z) % 4 == 0 ? 0.3f : 0.0f;
+                btQuaternion turn = btQuaternion::getIdentity();
+                if ((x * 7 + z) % 5 == 0) turn.setRotation(btVector3(0, 1, 0), btRadians(15));
+                AddStatic(new btBoxShape(btVector3(1, 0.5f, 1)),
+                          btTransform(turn, btVector3((x - 10) * 2.0f, -0.5f + raise, (z - 4) * 2.0f)),
+                          false);
+            }
         }
+        for (; made < 199; ++made)
+            AddStatic(
+                new btSphereShape(0.6f),
+                btTransform(btQuaternion::getIdentity(), btVector3((made % 10) * 3.0f - 15, 0.2f, 9.0f)),
+                false);
+        AddStatic(new btBoxShape(btVector3(20, 2, 9)),
+                  btTransform(btQuaternion::getIdentity(), btVector3(0, 2, 0)), true);
+
+        compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.25f, 0)), &capsule);
+        btVector3 inertia(0, 0, 0);
+        compound.calculateLocalInertia(1, inertia);
+        body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &compound, inertia));
+        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.2f, 0)));
+        body->setAngularFactor(btVector3(0, 0, 0));
+        body->setSleepingThresholds(0.1f, 0.1f);
+        world.addRigidBody(body.get());
+        for (int i = 0; i < 100; ++i) Step();
+        swept = 0;
+        hits = 0;
     }
-    for (; made < 199; ++made)
-        addStatic(new btSphereShape(0.6f),
-                  btTransform(btQuaternion::getIdentity(), btVector3((made % 10) * 3.0f - 15, 0.2f, 9.0f)),
-                  false);
-    addStatic(new btBoxShape(btVector3(20, 2, 9)),
-              btTransform(btQuaternion::getIdentity(), btVector3(0, 2, 0)), true);
+    ~RawScene() {
+        world.removeRigidBody(body.get());
+        for (auto& object : statics) world.removeCollisionObject(object.get());
+    }
 
-    btCapsuleShape capsule(0.5f, 0.5f);  // radius 0.5, 1.5 m tall in all
-    btCompoundShape compound(false, 1);
-    compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.25f, 0)), &capsule);
-    btVector3 inertia(0, 0, 0);
-    compound.calculateLocalInertia(1, inertia);
-    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &compound, inertia));
-    body.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.2f, 0)));
-    body.setAngularFactor(btVector3(0, 0, 0));
-    body.setSleepingThresholds(0.1f, 0.1f);
-    world.addRigidBody(&body);
-    btSphereShape probe(0.4f);
-
-    float t = 0;
-    double swept = 0;
-    long hits = 0;
-    auto step = [&] {
+    void Step() {
         t += 0.02f;
-        const btVector3 v = body.getLinearVelocity();
-        body.setLinearVelocity(btVector3(2 * std::cos(t), v.y(), 2 * std::sin(t)));
-        body.activate();
+        const btVector3 v = body->getLinearVelocity();
+        body->setLinearVelocity(btVector3(2 * std::cos(t), v.y(), 2 * std::sin(t)));
+        body->activate();
         world.stepSimulation(0.02f, 0, 0.02f);
-        const btVector3 origin = body.getWorldTransform().getOrigin() + btVector3(0, 0.25f, 0);
+        const btVector3 origin = body->getWorldTransform().getOrigin() + btVector3(0, 0.25f, 0);
         const btVector3 end = origin - btVector3(0, 1.25f, 0);
-        SweepSkippingSelf sweep(origin, end, &body);
+        SweepSkippingSelf sweep(origin, end, body.get());
         world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), origin),
                               btTransform(btQuaternion::getIdentity(), end), sweep);
         if (sweep.hasHit()) {
             swept += sweep.m_closestHitFraction * 1.25;
             ++hits;
         }
-    };
-    for (int i = 0; i < 100; ++i) step();
-    swept = 0;
-    hits = 0;
-    for (auto _ : state) step();
-    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-    state.counters["mean_hit_m"] = hits > 0 ? swept / static_cast<double>(hits) : 0;
-    world.removeRigidBody(&body);
-    for (auto& object : statics) world.removeCollisionObject(object.get());
+    }
+
+    double swept = 0;
+    long hits = 0;
+
+private:
+    void AddStatic(btCollisionShape* shape, const btTransform& at, bool trigger) {
+        shapes.emplace_back(shape);
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+        object->setWorldTransform(at);
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        // Asleep, as the engine puts its statics: the world then skips their bounds each step.
+        object->forceActivationState(ISLAND_SLEEPING);
+        // Static against static never pairs, as in the engine's world.
+        world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        statics.push_back(std::move(object));
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    btCapsuleShape capsule{0.5f, 0.5f};  // radius 0.5, 1.5 m tall in all
+    btCompoundShape compound{false, 1};
+    std::unique_ptr<btRigidBody> body;
+    btSphereShape probe{0.4f};
+    float t = 0;
+};
+
+void BM_RawBulletStepWithSphereCast(benchmark::State& state) {
+    RawScene scene;
+    for (auto _ : state) scene.Step();
+    ReportSweeps(state, scene.swept, scene.hits);
 }
 BENCHMARK(BM_RawBulletStepWithSphereCast)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
+
+// Both side by side, step by step (taking turns at going first), so the machine's load falls on
+// both alike: the time is ours, `ratio` is ours / raw over the same steps.
+void BM_StepWithSphereCastRatio(benchmark::State& state) {
+    OurScene ours;
+    RawScene raw;
+    double oursTime = 0, rawTime = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if ((k == 0) == oursFirst) {
+                ours.Step();
+                a = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            } else {
+                raw.Step();
+                b = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            }
+        }
+        oursFirst = !oursFirst;
+        oursTime += a;
+        rawTime += b;
+        state.SetIterationTime(a);
+    }
+    ReportSweeps(state, ours.swept, ours.hits);
+    state.counters["raw_us"] = benchmark::Counter(rawTime * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
+}
+BENCHMARK(BM_StepWithSphereCastRatio)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -205,7 +205,7 @@ void ContactPairs::ForEachReceiver(Collider* self, void (*call)(Behaviour*, void
     for (GameObject* go : {own, bodyObject}) {
         if (!go || !go->activeInHierarchy()) continue;
         for (const auto& comp : go->components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receiverScratch[depth].emplace_back(b);
+            if (auto* b = ObjectCast<Behaviour>(comp.get())) receiverScratch[depth].emplace_back(b);
     }
     for (std::size_t k = 0; k < receiverScratch[depth].size(); ++k) {
         Behaviour* b = receiverScratch[depth][k].get();

@@ -22,7 +22,7 @@ bool Finite(const Vector3& v) {
 }
 
 bool IsTriangleMesh(const Collider* c) {
-    auto* mesh = dynamic_cast<const MeshCollider*>(c);
+    auto* mesh = ObjectCast<MeshCollider>(c);
     return mesh && !mesh->convex();
 }
 
@@ -390,7 +390,7 @@ Vector3 PhysicsWorld::ClosestPoint(const Collider* c, const Vector3& position) {
         case ShapeKind::None:
             return position;
     }
-    auto* mesh = dynamic_cast<const MeshCollider*>(c);
+    auto* mesh = ObjectCast<MeshCollider>(c);
     if (!mesh) return position;
     std::vector<Vector3> vertices;
     MeshVertices(*mesh, g.scale, vertices);

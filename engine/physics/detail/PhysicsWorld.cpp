@@ -99,6 +99,7 @@ void PhysicsWorld::Reset() {
         st.childIndex = -1;
         st.owner = nullptr;
         st.worldIndex = -1;
+        st.pendingIndex = -1;
         st.needsResolve = st.shapeDirty = true;
     }
     for (Rigidbody* rb : bodies) {
@@ -108,12 +109,14 @@ void PhysicsWorld::Reset() {
         bs.children.clear();
         bs.satellites.clear();
         bs.worldIndex = -1;
+        bs.massListed = false;
     }
     colliders.clear();
     bodies.clear();
+    pending.clear();
+    massDirtyBodies.clear();
     contacts.Clear();
     ignoredPairs.clear();
-    resolveAll = false;
     DestroyWorld();
     gravity = Vector3(0.0f, -9.81f, 0.0f);
     queriesHitTriggers = true;
@@ -168,12 +171,58 @@ bool PhysicsWorld::InWorld(const Collider* c) const {
 Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
     for (const Transform* t = c->transform(); t; t = t->parent()) {
         for (const auto& comp : t->gameObject()->components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-                rb && rb->state && rb->state->worldIndex >= 0)
+            if (auto* rb = ObjectCast<Rigidbody>(comp.get()); rb && rb->state && rb->state->worldIndex >= 0)
                 return rb;
         }
     }
     return nullptr;
+}
+
+bool PhysicsWorld::OwnerCurrent(const Collider* c) const {
+    const ColliderState& st = *c->state;
+    return st.worldIndex >= 0 && !st.needsResolve && Transform::reparented().empty();
+}
+
+void PhysicsWorld::MarkPending(Collider* c) {
+    ColliderState& st = *c->state;
+    if (st.pendingIndex >= 0 || st.worldIndex < 0) return;
+    st.pendingIndex = static_cast<int>(pending.size());
+    pending.push_back(c);
+}
+
+void PhysicsWorld::LeavePending(Collider* c) {
+    ColliderState& st = *c->state;
+    if (st.pendingIndex < 0) return;
+    Collider* last = pending.back();
+    pending[static_cast<std::size_t>(st.pendingIndex)] = last;
+    last->state->pendingIndex = st.pendingIndex;
+    pending.pop_back();
+    st.pendingIndex = -1;
+}
+
+void PhysicsWorld::ShapeChanged(Collider* c) {
+    if (c->state->worldIndex < 0) return;
+    c->state->shapeDirty = true;
+    MarkPending(c);
+}
+
+void PhysicsWorld::MarkMassDirty(Rigidbody* rb) {
+    BodyState& bs = *rb->state;
+    if (bs.worldIndex < 0) return;
+    bs.massDirty = true;
+    if (bs.massListed) return;
+    bs.massListed = true;
+    massDirtyBodies.push_back(rb);
+}
+
+void PhysicsWorld::ResolveBelow(const Transform* t) {
+    for (const auto& comp : t->gameObject()->components()) {
+        if (auto* c = ObjectCast<Collider>(comp.get()); c && c->state && c->state->worldIndex >= 0) {
+            c->state->needsResolve = true;
+            MarkPending(c);
+        }
+    }
+    for (const Transform* child : t->Children()) ResolveBelow(child);
 }
 
 void PhysicsWorld::AddCollider(Collider* c) {
@@ -187,12 +236,15 @@ void PhysicsWorld::AddCollider(Collider* c) {
     st.failed = false;
     st.placed = false;
     st.owner = nullptr;
+    MarkPending(c);
+    c->transform()->WatchMoves();
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     ColliderState& st = *c->state;
     if (st.worldIndex < 0) return;
     Unplace(c);
+    LeavePending(c);
     const int index = st.worldIndex;
     Collider* last = colliders.back();
     colliders[static_cast<std::size_t>(index)] = last;
@@ -226,6 +278,7 @@ void PhysicsWorld::ColliderRebuild(Collider* c) {
     Unplace(c);
     st.shapeDirty = true;
     st.needsResolve = true;
+    MarkPending(c);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
@@ -254,8 +307,9 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
         bs.body->setLinearVelocity(ToBullet(bs.velocity));
         bs.body->setAngularVelocity(ToBullet(bs.angularVelocity));
     }
-    bs.massDirty = true;
-    resolveAll = true;  // colliders below it now belong to it
+    MarkMassDirty(rb);
+    rb->transform()->WatchMoves();
+    ResolveBelow(rb->transform());  // colliders below it may belong to it now
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
@@ -268,14 +322,24 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         ColliderState& st = *c->state;
         st.placed = false;
         st.childIndex = -1;
+    }
+    while (!bs.satellites.empty()) {
+        Collider* rider = bs.satellites.back();
+        Unplace(rider);
+        if (!bs.satellites.empty() && bs.satellites.back() == rider) bs.satellites.pop_back();
+    }
+    // Every collider it owned, placed or not (a shape that failed to build keeps its owner too),
+    // looks for its body again.
+    for (Collider* c : colliders) {
+        ColliderState& st = *c->state;
+        if (st.owner != rb) continue;
         st.owner = nullptr;
         st.needsResolve = true;
+        MarkPending(c);
     }
-    const std::vector<Collider*> riders = bs.satellites;
-    for (Collider* c : riders) {
-        Unplace(c);
-        c->state->owner = nullptr;
-        c->state->needsResolve = true;
+    if (bs.massListed) {
+        massDirtyBodies.erase(std::find(massDirtyBodies.begin(), massDirtyBodies.end(), rb));
+        bs.massListed = false;
     }
     bs.children.clear();
     bs.satellites.clear();
@@ -345,7 +409,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* rb) {
 }
 
 void PhysicsWorld::ApplyMassProperties(Rigidbody* rb) {
-    if (rb->state->worldIndex >= 0) rb->state->massDirty = true;
+    MarkMassDirty(rb);
 }
 
 void PhysicsWorld::AddBodyToBullet(Rigidbody* rb) {
@@ -441,7 +505,7 @@ void PhysicsWorld::Place(Collider* c, const ShapeGeometry& g) {
         st.childIndex = static_cast<int>(bs.children.size());
         bs.compound->addChildShape(st.localInBody, st.shape.get());
         bs.children.push_back(c);
-        bs.massDirty = true;
+        MarkMassDirty(owner);
     } else {
         st.object = std::make_unique<btCollisionObject>();
         btCollisionObject* obj = st.object.get();
@@ -495,7 +559,7 @@ void PhysicsWorld::Unplace(Collider* c) {
             bs.compound->addChildShape(btTransform::getIdentity(), placeholderShape.get());
             bs.children.push_back(nullptr);
         }
-        bs.massDirty = true;
+        MarkMassDirty(st.owner);
     }
     st.placed = false;
     st.childIndex = -1;
@@ -509,7 +573,7 @@ void PhysicsWorld::UpdateChildPlacement(Collider* c, bool resized) {
         if (!resized && SamePose(local, st.localInBody)) return;  // moved along with its body
         st.localInBody = local;
         bs.compound->updateChildTransform(st.childIndex, st.localInBody, true);
-        bs.massDirty = true;  // the centre of mass and inertia follow the shape
+        MarkMassDirty(st.owner);  // the centre of mass and inertia follow the shape
         UpdateAabb(bs.body.get());
     } else if (st.object) {
         if (st.phys.kind == PhysKind::Satellite)
@@ -536,7 +600,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
     ColliderState& st = *c->state;
     const std::uint64_t version = c->transform()->changeVersion();
     const bool moved = version != st.seenVersion;
-    if (moved || st.needsResolve) {
+    if (st.needsResolve) {
         Rigidbody* owner = FindOwner(c);
         st.needsResolve = false;
         if (owner != st.owner) {
@@ -574,16 +638,43 @@ void PhysicsWorld::SyncCollider(Collider* c) {
     UpdateChildPlacement(c, resized);
 }
 
+void PhysicsWorld::SyncMoved() {
+    const std::vector<Transform*>& moved = Transform::movedWatched();
+    // Bodies first: a moved collider's place in its body's compound is taken relative to the
+    // body's new pose. Syncing writes no transform, so the list holds still under the walk.
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        for (const auto& comp : moved[i]->gameObject()->components())
+            if (auto* rb = ObjectCast<Rigidbody>(comp.get()); rb && rb->state && rb->state->worldIndex >= 0)
+                SyncBody(rb);
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        for (const auto& comp : moved[i]->gameObject()->components())
+            if (auto* c = ObjectCast<Collider>(comp.get()); c && c->state && c->state->worldIndex >= 0)
+                SyncCollider(c);
+    Transform::ClearMovedWatched();
+}
+
 void PhysicsWorld::Sync() {
     if (!world) return;
-    if (resolveAll) {
-        resolveAll = false;
-        for (Collider* c : colliders) c->state->needsResolve = true;
+    const std::vector<Transform*>& reparented = Transform::reparented();
+    if (!reparented.empty()) {
+        // Owners may differ anywhere below a transform whose parent changed.
+        for (std::size_t i = 0; i < reparented.size(); ++i) ResolveBelow(reparented[i]);
+        Transform::ClearReparented();
     }
-    for (Rigidbody* rb : bodies) SyncBody(rb);
-    for (Collider* c : colliders) SyncCollider(c);
-    for (Rigidbody* rb : bodies)
+    if (!Transform::movedWatched().empty()) SyncMoved();
+    // By index: a list that changed under the walk is still walked to its end.
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Collider* c = pending[i];
+        c->state->pendingIndex = -1;
+        SyncCollider(c);
+    }
+    pending.clear();
+    for (std::size_t i = 0; i < massDirtyBodies.size(); ++i) {
+        Rigidbody* rb = massDirtyBodies[i];
+        rb->state->massListed = false;
         if (rb->state->massDirty) RecomputeMass(rb);
+    }
+    massDirtyBodies.clear();
 }
 
 // ---- stepping ----
@@ -683,8 +774,10 @@ void PhysicsWorld::WriteBodyTransform(Rigidbody* rb) {
         const Quaternion q = ToEngine(w.getRotation());
         t->SetPositionAndRotation(ToEngine(w.getOrigin()) - q * bs.com, q);
     }
-    (void)t->position();  // re-arms the change version
+    t->MoveSeen();  // reads the pose, which re-arms the change version
     bs.seenVersion = t->changeVersion();
+    // Every collider in the world on the body's own object belongs to it (or waits for a resolve
+    // on its own list), so with these marked the transform has nothing left to sync.
     for (Collider* c : bs.children)
         if (c && c->transform() == t) c->state->seenVersion = bs.seenVersion;
     MoveSatellites(rb);

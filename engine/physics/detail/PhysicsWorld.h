@@ -31,7 +31,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 namespace engine::detail {
 
@@ -79,7 +80,9 @@ public:
 };
 
 struct ColliderState {
-    int worldIndex = -1;  // in PhysicsWorld::colliders; -1 when out of the world
+    int worldIndex = -1;    // in PhysicsWorld::colliders; -1 when out of the world
+    int pendingIndex = -1;  // in PhysicsWorld::pending; -1 when not waiting for the next sync
+    // Kept until the hierarchy changes (a body comes or goes, a parent changes), not per move.
     Rigidbody* owner = nullptr;
     bool needsResolve = true;  // find the owning body again
     bool shapeDirty = true;    // rebuild or resize the shape
@@ -115,6 +118,7 @@ struct BodyState {
     Vector3 com = Vector3::zero();  // transform frame, unscaled
     bool comSet = false;
     bool massDirty = true;
+    bool massListed = false;  // on PhysicsWorld::massDirtyBodies
     std::uint64_t seenVersion = 0;
     float dampingStep = 0;  // the step the damping factors were converted for
 
@@ -164,8 +168,15 @@ public:
     bool InWorld(const Collider* c) const;
     // The body the collider belongs to now (as last resolved), or none.
     Rigidbody* OwnerOf(const Collider* c) const { return c->state->owner; }
+    // The resolved owner is still the one the hierarchy gives (no change waits for a sync).
+    bool OwnerCurrent(const Collider* c) const;
+    void ShapeChanged(Collider* c);  // size, centre or mesh: rebuilt or resized at the next sync
+    void MarkMassDirty(Rigidbody* rb);
 
     // ---- running ----
+    // Brings Bullet up to date with what changed since the last sync: the watched transforms that
+    // moved, the colliders waiting for an owner or a shape, the bodies whose mass changed. Nothing
+    // else is visited, so a sync with nothing changed costs next to nothing.
     void Sync();
     void Simulate(float step);
 
@@ -216,6 +227,10 @@ private:
     // Sync parts.
     void SyncBody(Rigidbody* rb);
     void SyncCollider(Collider* c);
+    void SyncMoved();
+    void MarkPending(Collider* c);
+    void LeavePending(Collider* c);
+    void ResolveBelow(const Transform* t);
     void Unplace(Collider* c);
     void Place(Collider* c, const ShapeGeometry& g);
     void UpdateChildPlacement(Collider* c, bool resized);
@@ -266,7 +281,8 @@ private:
 
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
-    bool resolveAll = false;
+    std::vector<Collider*> pending;  // needsResolve or shapeDirty, in the world
+    std::vector<Rigidbody*> massDirtyBodies;
     std::uint32_t layerMatrix[32];
 
     ContactPairs contacts{*this};

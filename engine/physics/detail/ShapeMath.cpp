@@ -48,15 +48,15 @@ ShapeGeometry GeometryOf(const Collider& collider) {
     if (!t) return g;
     const Vector3 s = t->lossyScale();
     g.frame.rotation = t->rotation();
-    if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+    if (auto* box = ObjectCast<BoxCollider>(&collider)) {
         g.kind = ShapeKind::Box;
         g.frame.position = t->TransformPoint(box->center());
         g.halfExtents = Abs(Vector3::Scale(box->size(), s)) * 0.5f;
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+    } else if (auto* sphere = ObjectCast<SphereCollider>(&collider)) {
         g.kind = ShapeKind::Sphere;
         g.frame.position = t->TransformPoint(sphere->center());
         g.radius = sphere->radius() * AbsMax(s);
-    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+    } else if (auto* capsule = ObjectCast<CapsuleCollider>(&collider)) {
         g.kind = ShapeKind::Capsule;
         g.axis = capsule->direction();
         const Vector3 a = Abs(s);
@@ -66,7 +66,7 @@ ShapeGeometry GeometryOf(const Collider& collider) {
         g.frame.position = t->TransformPoint(capsule->center());
         g.radius = capsule->radius() * across;
         g.halfSegment = Mathf::Max(0.0f, capsule->height() * along * 0.5f - g.radius);
-    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&collider)) {
+    } else if (auto* mesh = ObjectCast<MeshCollider>(&collider)) {
         g.kind = mesh->convex() ? ShapeKind::ConvexMesh : ShapeKind::TriangleMesh;
         g.frame.position = t->position();
         g.scale = s;
@@ -90,7 +90,7 @@ float VolumeOf(const ShapeGeometry& g, const Collider& collider) {
             return Mathf::PI * g.radius * g.radius * (2.0f * g.halfSegment + 4.0f / 3.0f * g.radius);
         case ShapeKind::ConvexMesh:
         case ShapeKind::TriangleMesh: {
-            auto* mesh = dynamic_cast<const MeshCollider*>(&collider);
+            auto* mesh = ObjectCast<MeshCollider>(&collider);
             if (!mesh || mesh->vertices().empty()) return 0;
             Bounds b(Vector3::Scale(mesh->vertices()[0], g.scale), Vector3::zero());
             for (const Vector3& v : mesh->vertices()) b.Encapsulate(Vector3::Scale(v, g.scale));
@@ -124,7 +124,7 @@ Bounds BoundsOf(const ShapeGeometry& g, const Collider& collider) {
         }
         case ShapeKind::ConvexMesh:
         case ShapeKind::TriangleMesh: {
-            auto* mesh = dynamic_cast<const MeshCollider*>(&collider);
+            auto* mesh = ObjectCast<MeshCollider>(&collider);
             if (!mesh || mesh->vertices().empty()) return Bounds(g.frame.position, Vector3::zero());
             Bounds b(g.frame.ToWorld(Vector3::Scale(mesh->vertices()[0], g.scale)), Vector3::zero());
             for (const Vector3& v : mesh->vertices())

@@ -57,6 +57,29 @@ public:
     }
 };
 
+// Moves a static gate under its parent and resizes it between two queries of each step, so the
+// moved and waiting lists fill and empty every step.
+class Shifter : public Behaviour {
+public:
+    BoxCollider* gate = nullptr;
+    float t = 0;
+    int hits = 0;
+    void FixedUpdate() override {
+        t += 0.02f;
+        transform()->SetPosition({8 + std::sin(t), 0, 0});
+        RaycastHit hit;
+        if (Physics::Raycast({8, 5, 0}, Vector3::down(), hit, 10.0f, Physics::DefaultRaycastLayers,
+                             QueryTriggerInteraction::Ignore) &&
+            hit.collider() == gate)
+            ++hits;
+        gate->SetSize({4, 1.0f + 0.5f * std::cos(t), 1});
+        if (Physics::Raycast({8, 5, 0}, Vector3::down(), hit, 10.0f, Physics::DefaultRaycastLayers,
+                             QueryTriggerInteraction::Ignore) &&
+            hit.collider() == gate)
+            ++hits;
+    }
+};
+
 TEST(PhysicsAllocationTest, WarmFixedStepsAllocateNothing) {
     Loop loop;
     for (int i = 0; i < 50; ++i) {
@@ -83,6 +106,12 @@ TEST(PhysicsAllocationTest, WarmFixedStepsAllocateNothing) {
     crate->AddComponent<BoxCollider>();
     crate->AddComponent<Rigidbody>();
     Counter* crateCounter = crate->AddComponent<Counter>();
+    GameObject* gateParent = GameObject::Create("Gate Parent");
+    GameObject* gate = GameObject::Create("Gate");
+    gate->transform()->SetParent(gateParent->transform(), false);
+    gate->transform()->SetLocalPosition({0, 1, 0});
+    Shifter* shifter = gateParent->AddComponent<Shifter>();
+    shifter->gate = gate->AddComponent<BoxCollider>();
 
     loop.Run(150, 0.02f);
     const int before = zoneCounter->messages + crateCounter->messages;
@@ -93,6 +122,7 @@ TEST(PhysicsAllocationTest, WarmFixedStepsAllocateNothing) {
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_GT(zoneCounter->messages + crateCounter->messages, before + 150);  // stays kept coming
     EXPECT_GT(walker->grounded, 200);
+    EXPECT_GT(shifter->hits, 400);
 }
 
 }  // namespace
