@@ -102,6 +102,8 @@ public:
     bool hasChanged = true;
 
     const std::vector<Transform*>& Children() const { return children; }
+    // Room for `count` children, made now, so parenting that many later needs no new memory.
+    void ReserveChildren(std::size_t count) { children.reserve(count); }
 
     // Grows whenever a transform taking part in UI layout (a RectTransform) is made, destroyed,
     // changed, moved or reparented, also through an ancestor: the UI skips laying out when it has

@@ -180,9 +180,12 @@ double AdNetworkSimulator::NextUniform() {  // xoshiro256**, [0, 1)
 
 void AdNetworkSimulator::Emit(std::function<void()> fn) {
     std::weak_ptr<bool> keep = alive;
-    MainThread::Post([keep, fn = std::move(fn)] {
+    ++emitted;
+    MainThread::Post([this, keep, fn = std::move(fn)] {
         auto token = keep.lock();
-        if (token && *token) fn();
+        if (!token || !*token) return;
+        ++delivered;
+        fn();
     });
 }
 

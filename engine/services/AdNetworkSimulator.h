@@ -134,6 +134,8 @@ public:
     AdNetworkSettings& settings() { return config; }  // changes apply to later loads and shows
     double clock() const { return now; }              // [s] of real time the simulator has seen
     int loadCount() const { return loads; }           // loads started, every format
+    int emittedCount() const { return emitted; }      // events handed to the main-thread queue
+    int deliveredCount() const { return delivered; }  // of those, run on the main thread
 
 private:
     struct Unit;
@@ -174,6 +176,8 @@ private:
     std::unique_ptr<Showing> showing;
     std::shared_ptr<IAdPresenter> presenter;
     int loads = 0;
+    int emitted = 0;
+    int delivered = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
