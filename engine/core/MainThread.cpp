@@ -14,11 +14,11 @@ namespace {
 
 struct Queue {
     std::mutex mutex;
-    std::array<MainThread::Task, MainThread::kCapacity> ring;
+    std::array<InlineTask, MainThread::kCapacity> ring;
     std::size_t head = 0;   // oldest queued slot of the ring
     std::size_t count = 0;  // queued in the ring
     // Only used while the ring is full; everything in it is newer than everything in the ring.
-    std::deque<MainThread::Task> overflow;
+    std::deque<InlineTask> overflow;
     std::thread::id mainId = std::this_thread::get_id();
 };
 
@@ -28,7 +28,7 @@ Queue& TheQueue() {
 }
 
 // Under the lock. False when nothing is queued.
-bool PopOldest(Queue& q, MainThread::Task& out) {
+bool PopOldest(Queue& q, InlineTask& out) {
     if (q.count > 0) {
         out = std::move(q.ring[q.head]);
         q.head = (q.head + 1) % MainThread::kCapacity;
@@ -45,7 +45,7 @@ bool PopOldest(Queue& q, MainThread::Task& out) {
 
 }  // namespace
 
-void MainThread::Push(Task& task) {
+void MainThread::Push(InlineTask& task) {
     auto& q = TheQueue();
     std::lock_guard lock(q.mutex);
     if (q.count < kCapacity && q.overflow.empty()) {
@@ -65,7 +65,7 @@ void MainThread::Drain() {
     }
     // One at a time, so a callback can post (for the next drain) without waiting on the lock. One
     // failing callback must not drop the rest of the batch.
-    Task fn;
+    InlineTask fn;
     for (std::size_t i = 0; i < due; ++i) {
         {
             std::lock_guard lock(q.mutex);
@@ -93,7 +93,7 @@ void MainThread::Discard() {
         due = q.count + q.overflow.size();
     }
     // Destroyed outside the lock: a callable's destructor may post.
-    Task dropped;
+    InlineTask dropped;
     for (std::size_t i = 0; i < due; ++i) {
         {
             std::lock_guard lock(q.mutex);

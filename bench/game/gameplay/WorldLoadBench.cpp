@@ -121,8 +121,8 @@ void BM_GameSceneFrame(benchmark::State& state) {
     }
     const float playTime = engine::PlayerPrefs::GetFloat(HomeGUI::PlayTimeKey);
     // Frames with an event that still allocates, as the steady-frame allocation test names them:
-    // a bot joins or leaves, the pool or the ranking instantiates a new copy, the ad network
-    // starts a load or emits or delivers an event, an analytics line is logged, the tween pool grows.
+    // a bot joins or leaves, the pool or the ranking instantiates a new copy, the ad network emits
+    // or delivers an event, an analytics line is logged, the tween pool grows.
     auto* bots = NPBot::ParkourBotManager::Ins();
     auto* pool = KilnExtension::PoolObjects::Ins();
     auto* ads = dynamic_cast<engine::AdNetworkSimulator*>(&engine::Services::Ads());
@@ -135,7 +135,6 @@ void BM_GameSceneFrame(benchmark::State& state) {
                                                                rank->rankItems->UnuseItems().size()
                                                          : 0);
         if (ads) {
-            mark = mark * 1000003 + static_cast<std::uint64_t>(ads->loadCount());
             mark = mark * 1000003 + static_cast<std::uint64_t>(ads->emittedCount());
             mark = mark * 1000003 + static_cast<std::uint64_t>(ads->deliveredCount());
         }

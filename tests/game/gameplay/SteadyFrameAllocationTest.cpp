@@ -162,9 +162,9 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             // loading, not a steady frame.
             {"pool makes a new copy", true},
             {"ranking makes a new row", true},
-            // The ad simulator's scheduling and events carry copies of an AdInfo (strings), and the
-            // revenue callbacks log analytics and attribution lines built with the JSON library.
-            {"ad network starts a load", true},
+            {"ad network starts a load", false},
+            // The ad simulator's events carry copies of an AdInfo (strings) through the queue, and
+            // the revenue callbacks log analytics and attribution lines built with the JSON library.
             {"ad network emits or delivers an event", true},
             // An analytics line (a timed engagement event, an ad's impression) is built with the
             // JSON library and its parameters are copied on the way (api/logevent, engine/services).
