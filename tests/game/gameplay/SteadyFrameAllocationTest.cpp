@@ -170,7 +170,7 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             // JSON library and its parameters are copied on the way (api/logevent, engine/services).
             {"analytics line logged", true},
             {"preferences journal folded", false},
-            // More tweens at once than ever before: the pool grows (warming).
+            // More tweens of a kind at once than ever before: its pool makes a batch (warming).
             {"tween pool grows", true},
         };
 
