@@ -158,8 +158,8 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             {"bot joins", true},
             // The ranking's "Disconnected" line, the same copy of its text.
             {"bot leaves", true},
-            // Instantiating a tree of objects for a template used this often for the first time:
-            // loading, not a steady frame.
+            // Instantiating a tree of objects (a pool's copy of a template used this often for the
+            // first time, a ranking row for one more bot than ever): loading, not a steady frame.
             {"pool makes a new copy", true},
             {"ranking makes a new row", true},
             {"ad network starts a load", false},
@@ -167,7 +167,8 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             // the revenue callbacks log analytics and attribution lines built with the JSON library.
             {"ad network emits or delivers an event", true},
             // An analytics line (a timed engagement event, an ad's impression) is built with the
-            // JSON library and its parameters are copied on the way (api/logevent, engine/services).
+            // JSON library, its parameters are copied on the way (api/logevent), and its text is kept
+            // as a string of its own in the upload queue until it is sent (engine/services).
             {"analytics line logged", true},
             {"preferences journal folded", false},
             // More tweens of a kind at once than ever before: its pool makes a batch (warming).
@@ -237,7 +238,9 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
         // Events are rare: most frames are steady ones, and the counted kinds did happen.
         EXPECT_GE(steadyFrames, kCountedFrames * 3 / 4);
         EXPECT_GT(kinds[Probe].frames, 0);
+        EXPECT_GT(kinds[Queue].frames, 0);
         EXPECT_GT(kinds[Pool].frames, 0);
+        EXPECT_GT(kinds[State].frames, 0);
         EXPECT_EQ(steadyAllocations, 0)
             << "in " << allocatingFrames << " of " << steadyFrames << " frames without an excused event";
         loop.Reset();
