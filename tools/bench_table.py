@@ -96,6 +96,12 @@ def rows(medians, errors):
         else:
             allocs = b.get("allocs/frame")
             row["allocs_per_frame"] = allocs
+            # Over every frame (the events that still allocate included) and on other threads:
+            # shown beside the target figure, never instead of it.
+            if "event allocs/frame" in b:
+                row["event_allocs_per_frame"] = b["event allocs/frame"]
+            if "worker allocs/frame" in b:
+                row["worker_allocs_per_frame"] = b["worker allocs/frame"]
             row["holds"] = allocs is not None and allocs <= limit
         out.append(row)
     return out
@@ -111,6 +117,10 @@ def show(table):
         extra = r.get("note", "")
         if "allocs_per_frame" in r:
             extra = f"{num(r['allocs_per_frame'], '.2f')} allocs/frame"
+            if "event_allocs_per_frame" in r:
+                extra += f", {num(r['event_allocs_per_frame'], '.2f')} over all frames"
+            if "worker_allocs_per_frame" in r:
+                extra += f", {num(r['worker_allocs_per_frame'], '.2f')} on workers"
         print(f"{r['case']:34} {num(r['median_us'], '11.1f')} {num(r['floor_us'], '10.1f')} "
               f"{num(r['ratio'], '7.2f')}  {r['target']:22} {'yes' if r['holds'] else 'NO'} {extra}".rstrip())
 

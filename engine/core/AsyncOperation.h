@@ -29,6 +29,13 @@ public:
 
 protected:
     void SetProgress(float value) { progressValue = value < 0 ? 0 : (value > 1 ? 1 : value); }
+    // For an operation that is run again (a request sent anew): not done, no progress, and the
+    // listeners of the last run are dropped, so none is called for a run it did not ask about.
+    void Restart() {
+        progressValue = 0;
+        done = false;
+        completed.Clear();
+    }
     // Sets progress to 1, marks the operation done and raises `completed`. Idempotent.
     void Complete() {
         if (done) return;

@@ -66,6 +66,9 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
     int RunningRoutineCount() const;
+    // Room for `count` routines running at once, made now (while the object is being made) so the
+    // first routines it starts later need no new memory. Routines start without it too.
+    void ReserveRoutines(std::size_t count) { routines.reserve(count); }
 
 private:
     friend class detail::World;

@@ -63,13 +63,26 @@ RoutineHandle World::StartRoutine(Behaviour* owner, Routine routine) {
                         "': its game object is inactive or being destroyed");
         return {};
     }
-    auto task = std::make_shared<RoutineTask>();
+    if (!tasksReserved) {
+        // Handles keep a finished routine's task alive until they are overwritten, so more tasks
+        // live at once than routines run: the first start sets enough of them aside that a later
+        // peak (more bots in the race) needs no new memory.
+        tasksReserved = true;
+        std::vector<std::shared_ptr<RoutineTask>> spare;
+        spare.reserve(kReservedTasks);
+        for (std::size_t i = 0; i < kReservedTasks; ++i)
+            spare.push_back(std::allocate_shared<RoutineTask>(BlockPoolAllocator<RoutineTask>{}));
+    }
+    auto task = std::allocate_shared<RoutineTask>(BlockPoolAllocator<RoutineTask>{});
     Routine::Handle h = routine.Release();
     h.promise().task = task.get();
     task->root = h;
     task->current = h;
     task->owner = owner;
     task->ownerIndex = static_cast<int>(owner->routines.size());
+    // Room for a few at once from the first: an object's later, overlapping routines (a bot's
+    // fall during its leave) then need no larger list.
+    if (owner->routines.capacity() == 0) owner->routines.reserve(4);
     owner->routines.push_back(task);
     RoutineHandle handle{std::weak_ptr<RoutineTask>(task)};
     Resume(task);
@@ -82,8 +95,8 @@ void World::StopRoutine(Behaviour* owner, const RoutineHandle& handle) {
 }
 
 void World::StopAllRoutines(Behaviour* owner) {
+    std::vector<std::shared_ptr<RoutineTask>> tasks;
     while (!owner->routines.empty()) {
-        std::vector<std::shared_ptr<RoutineTask>> tasks;
         tasks.swap(owner->routines);
         for (auto& t : tasks) {
             t->owner = nullptr;
@@ -91,7 +104,11 @@ void World::StopAllRoutines(Behaviour* owner) {
         }
         // Destroying frames runs destructors, which may start routines on the owner again.
         for (auto& t : tasks) Kill(t.get());
+        tasks.clear();
     }
+    // The list's memory goes back to the owner: an object parked and handed out again starts its
+    // routines without a new list.
+    if (tasks.capacity() > owner->routines.capacity()) owner->routines.swap(tasks);
 }
 
 void World::Kill(RoutineTask* task) {

@@ -40,6 +40,7 @@
 #include <utility>
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/detail/BlockPool.h"
 
 namespace engine {
 
@@ -104,6 +105,13 @@ public:
     struct promise_type {
         detail::RoutineTask* task = nullptr;
         std::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
+
+        // Frames come from a pool by size: a routine started again and again (a probe, a bot's
+        // fall) reuses the frame of its last run instead of a new heap block.
+        static void* operator new(std::size_t size) { return detail::BlockPool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::BlockPool::Free(frame, size);
+        }
 
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }

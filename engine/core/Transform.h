@@ -102,6 +102,8 @@ public:
     bool hasChanged = true;
 
     const std::vector<Transform*>& Children() const { return children; }
+    // Room for `count` children, made now, so parenting that many later needs no new memory.
+    void ReserveChildren(std::size_t count) { children.reserve(count); }
 
     // Move watching, so the physics world visits only what moved instead of polling every
     // collider: a watched transform whose world pose changes (also through an ancestor) puts itself

@@ -51,9 +51,22 @@ struct Transfer {
     std::vector<std::pair<std::string, std::string>> responseHeaders;
     bool tooLarge = false;
 
-    ~Transfer() {
+    ~Transfer() { Clear(); }
+    // Ready to be filled in again; the strings keep their memory.
+    void Clear() {
         if (easy) curl_easy_cleanup(easy);
         if (headerList) curl_slist_free_all(headerList);
+        easy = nullptr;
+        headerList = nullptr;
+        errorBuffer[0] = '\0';
+        url.clear();
+        method.clear();
+        body.clear();
+        headers.clear();
+        received.clear();
+        statusLine.clear();
+        responseHeaders.clear();
+        tooLarge = false;
     }
 };
 
@@ -186,6 +199,20 @@ public:
         if (multi) curl_multi_wakeup(multi);
     }
 
+    // A transfer to fill in: one the worker has finished with (its strings keep their memory), or
+    // a new one.
+    std::unique_ptr<Transfer> Spare() {
+        {
+            std::lock_guard lock(mutex);
+            if (!spare.empty()) {
+                std::unique_ptr<Transfer> t = std::move(spare.back());
+                spare.pop_back();
+                return t;
+            }
+        }
+        return std::make_unique<Transfer>();
+    }
+
     void Abort(std::uint64_t id) {
         std::lock_guard lock(mutex);
         aborted.push_back(id);
@@ -258,9 +285,10 @@ private:
 
     void Run() {
         std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
+        // Swapped with the shared lists each turn, so both keep their memory.
+        std::vector<std::unique_ptr<Transfer>> added;
+        std::vector<std::uint64_t> cancelled;
         for (;;) {
-            std::vector<std::unique_ptr<Transfer>> added;
-            std::vector<std::uint64_t> cancelled;
             {
                 std::lock_guard lock(mutex);
                 if (stopping) break;
@@ -284,12 +312,16 @@ private:
                 curl_multi_add_handle(multi, t->easy);
                 running[t->id] = std::move(t);
             }
+            for (auto& t : added) Recycle(std::move(t));  // the ones that never started
+            added.clear();
             for (auto id : cancelled) {
                 auto it = running.find(id);
                 if (it == running.end()) continue;
                 curl_multi_remove_handle(multi, it->second->easy);
+                Recycle(std::move(it->second));
                 running.erase(it);  // the main thread has already finished the request
             }
+            cancelled.clear();
 
             int stillRunning = 0;
             curl_multi_perform(multi, &stillRunning);
@@ -302,7 +334,11 @@ private:
                 curl_multi_remove_handle(multi, msg->easy_handle);
                 if (!t) continue;
                 Post(*t, Outcome(*t, code));
-                running.erase(t->id);
+                auto it = running.find(t->id);
+                if (it != running.end()) {
+                    Recycle(std::move(it->second));
+                    running.erase(it);
+                }
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
@@ -313,17 +349,28 @@ private:
         multi = nullptr;
     }
 
+    // Gives a finished transfer back for the next send, up to kSpareTransfers of them.
+    void Recycle(std::unique_ptr<Transfer> t) {
+        if (!t) return;
+        t->Clear();
+        std::lock_guard lock(mutex);
+        if (spare.size() < kSpareTransfers) spare.push_back(std::move(t));
+    }
+
+    static constexpr std::size_t kSpareTransfers = 8;
     std::mutex mutex;
     std::thread thread;
     CURLM* multi = nullptr;
     bool stopping = false;
     std::vector<std::unique_ptr<Transfer>> incoming;
     std::vector<std::uint64_t> aborted;
+    std::vector<std::unique_ptr<Transfer>> spare;
 };
 
 // Main-thread bookkeeping: the requests sent and not yet delivered, kept alive until then.
 struct Registry {
-    std::unordered_map<std::uint64_t, std::shared_ptr<WebRequest>> pending;
+    // Few requests are in flight at once: a list searched in order makes no node per send.
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<WebRequest>>> pending;
     std::uint64_t lastId = 0;
     std::atomic<std::uint64_t> epoch{1};
     bool hookInstalled = false;
@@ -334,6 +381,17 @@ struct Registry {
 Registry& TheRegistry() {
     static Registry r;
     return r;
+}
+
+// Takes the request of `id` out of the pending list; null when it is not there.
+std::shared_ptr<WebRequest> TakePending(Registry& reg, std::uint64_t id) {
+    for (std::size_t i = 0; i < reg.pending.size(); ++i) {
+        if (reg.pending[i].first != id) continue;
+        std::shared_ptr<WebRequest> req = std::move(reg.pending[i].second);
+        reg.pending.erase(reg.pending.begin() + static_cast<std::ptrdiff_t>(i));
+        return req;
+    }
+    return nullptr;
 }
 
 Worker& TheWorker() {
@@ -350,10 +408,8 @@ struct WebRequestAccess {
     static void Deliver(std::uint64_t id, std::uint64_t epoch, WebRequest::Delivery& d) {
         auto& reg = TheRegistry();
         if (epoch != reg.epoch.load()) return;  // sent before a Shutdown: nobody is called back
-        auto it = reg.pending.find(id);
-        if (it == reg.pending.end()) return;  // already finished (aborted)
-        std::shared_ptr<WebRequest> req = std::move(it->second);
-        reg.pending.erase(it);
+        std::shared_ptr<WebRequest> req = TakePending(reg, id);
+        if (!req) return;  // already finished (aborted)
         if (reg.observer) {
             const WebRequest::Answer seen{d.result, d.status, d.error, d.body, d.timedOut};
             reg.observer(*req, seen);
@@ -430,7 +486,11 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest(Callback on
     }
     sent = true;
     callback = std::move(onComplete);
-    auto op = std::make_shared<WebRequestAsyncOperation>(self);
+    auto op = operation.lock();
+    if (op)
+        op->Restart();  // the last send's, kept by its caller
+    else
+        op = std::make_shared<WebRequestAsyncOperation>(self);
     operation = op;
 
     auto& reg = TheRegistry();
@@ -440,7 +500,8 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest(Callback on
         reg.hookInstalled = true;
     }
     id = ++reg.lastId;
-    reg.pending[id] = self;
+    if (reg.pending.capacity() == 0) reg.pending.reserve(32);
+    reg.pending.emplace_back(id, self);
 
     if (reg.responder) {
         if (std::optional<Answer> answer = reg.responder(*this)) {
@@ -457,7 +518,7 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest(Callback on
             return op;
         }
     }
-    auto t = std::make_unique<Transfer>();
+    std::unique_ptr<Transfer> t = TheWorker().Spare();
     t->id = id;
     t->epoch = reg.epoch.load();
     workId = OutsideWork::Begin(timeoutSeconds);
@@ -472,13 +533,28 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest(Callback on
     return op;
 }
 
+bool WebRequest::Reuse() {
+    if (sent && !done) {
+        Debug::LogError("[WebRequest] Reuse of a request still in flight is ignored");
+        return false;
+    }
+    sent = false;
+    done = false;
+    outcome = Result::InProgress;
+    status = 0;
+    errorText.clear();
+    download.body.clear();
+    responseHeaders.clear();
+    callback = nullptr;
+    workId = 0;
+    return true;
+}
+
 void WebRequest::Abort() {
     if (!sent || done) return;
     auto& reg = TheRegistry();
-    auto it = reg.pending.find(id);
-    if (it == reg.pending.end()) return;
-    std::shared_ptr<WebRequest> self = std::move(it->second);
-    reg.pending.erase(it);
+    std::shared_ptr<WebRequest> self = TakePending(reg, id);
+    if (!self) return;
     TheWorker().Abort(id);
     OutsideWork::Drop(workId);
     Delivery d;

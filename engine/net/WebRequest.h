@@ -83,6 +83,12 @@ public:
     // returns the same operation and ignores its callback. Null (with an error line) for a request
     // not made by Get/Post.
     std::shared_ptr<WebRequestAsyncOperation> SendWebRequest(Callback onComplete = {});
+    // Makes a finished request ready to be sent again, to the same address with the same method,
+    // headers, body and timeout, keeping the memory of its response: a request sent over and over
+    // (a connectivity probe) allocates nothing for it once warm. The operation of the last send is
+    // reused by the next one when someone still holds it (its `completed` listeners are dropped).
+    // False, with an error line, while the request is in flight; true for one never sent.
+    bool Reuse();
     // Ends a running request at once with ConnectionError "Request aborted": its callback and the
     // operation's completion run inside this call. Nothing happens for a request already done.
     void Abort();

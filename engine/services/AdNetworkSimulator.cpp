@@ -1,6 +1,7 @@
 #include "engine/services/AdNetworkSimulator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -54,8 +55,10 @@ const char* FormatName(AdFormat f) {
 struct AdNetworkSimulator::Unit {
     enum class State { Idle, Loading, Loaded };
     State state = State::Idle;
-    AdInfo info;              // of the loaded ad
-    std::uint64_t token = 0;  // bumps when a load starts, so a stale completion is ignored
+    AdInfo info;     // of the loaded ad
+    AdInfo loading;  // of the ad the running load brings, filled in place at its start
+    std::uint64_t token =
+        0;  // new (unique to the simulator) when a load starts, so a stale completion is ignored
 };
 
 struct AdNetworkSimulator::Banner {
@@ -159,6 +162,7 @@ AdNetworkSimulator::AdNetworkSimulator(AdNetworkSettings settings)
     : config(std::move(settings)), sdkKey(config.SdkKey), presenter(std::make_shared<HeadlessAdPresenter>()) {
     std::uint64_t x = config.Seed;
     for (auto& s : rng) s = SplitMix(x);
+    timers.reserve(16);
 }
 
 AdNetworkSimulator::~AdNetworkSimulator() {
@@ -180,14 +184,22 @@ double AdNetworkSimulator::NextUniform() {  // xoshiro256**, [0, 1)
 
 void AdNetworkSimulator::Emit(std::function<void()> fn) {
     std::weak_ptr<bool> keep = alive;
-    MainThread::Post([keep, fn = std::move(fn)] {
+    ++emitted;
+    MainThread::Post([this, keep, fn = std::move(fn)] {
         auto token = keep.lock();
-        if (token && *token) fn();
+        if (!token || !*token) return;
+        ++delivered;
+        fn();
     });
 }
 
-void AdNetworkSimulator::After(double seconds, std::function<void()> fn) {
-    timers.push_back({now + std::max(0.0, seconds), ++timerOrder, std::move(fn)});
+template <class F>
+void AdNetworkSimulator::After(double seconds, F&& fn) {
+    Timer timer;
+    timer.due = now + std::max(0.0, seconds);
+    timer.order = ++timerOrder;
+    timer.fn.Set(std::forward<F>(fn));
+    timers.push_back(std::move(timer));
 }
 
 AdUnitEvents& AdNetworkSimulator::EventsFor(AdFormat format) {
@@ -205,18 +217,29 @@ AdUnitEvents& AdNetworkSimulator::EventsFor(AdFormat format) {
 }
 
 AdNetworkSimulator::Unit& AdNetworkSimulator::UnitFor(AdFormat format, const std::string& id) {
-    auto& slot = units[{static_cast<int>(format), id}];
-    if (!slot) slot = std::make_unique<Unit>();
-    return *slot;
+    // Looked up by a view of the id: finding a unit copies no string.
+    auto it = units.find(std::pair<int, std::string_view>(static_cast<int>(format), id));
+    if (it == units.end())
+        it =
+            units.emplace(std::pair<int, std::string>(static_cast<int>(format), id), std::make_unique<Unit>())
+                .first;
+    return *it->second;
 }
 
 const AdNetworkSimulator::Unit* AdNetworkSimulator::FindUnit(AdFormat format, const std::string& id) const {
-    auto it = units.find({static_cast<int>(format), id});
+    auto it = units.find(std::pair<int, std::string_view>(static_cast<int>(format), id));
     return it == units.end() ? nullptr : it->second.get();
 }
 
 AdInfo AdNetworkSimulator::MakeInfo(AdFormat format, const std::string& id, const std::string& placement) {
     AdInfo info;
+    FillInfo(info, format, id, placement);
+    return info;
+}
+
+void AdNetworkSimulator::FillInfo(AdInfo& info, AdFormat format, const std::string& id,
+                                  const std::string& placement) {
+    // Assigned in place: the strings of a unit's last load are reused by the next one.
     info.AdUnitIdentifier = id;
     info.AdFormat = AdFormatLabel(format);
     const auto& names = config.NetworkNames;
@@ -226,11 +249,15 @@ AdInfo AdNetworkSimulator::MakeInfo(AdFormat format, const std::string& id, cons
         std::size_t i = static_cast<std::size_t>(NextUniform() * static_cast<double>(names.size()));
         info.NetworkName = names[std::min(i, names.size() - 1)];
     }
-    info.NetworkPlacement = std::string("sim_") + FormatName(format);
+    info.NetworkPlacement = "sim_";
+    info.NetworkPlacement += FormatName(format);
     info.Placement = placement;
-    info.CreativeIdentifier = "sim-creative-" + std::to_string(loads);
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, loads);
+    info.CreativeIdentifier = "sim-creative-";
+    info.CreativeIdentifier.append(digits, written.ec == std::errc() ? written.ptr : digits);
     info.Revenue = config.Revenue(format);
-    return info;
+    info.RevenuePrecision = "estimated";
 }
 
 void AdNetworkSimulator::SetSdkKey(const std::string& key) {
@@ -304,7 +331,7 @@ void AdNetworkSimulator::StartLoad(AdFormat format, const std::string& id, const
         banners[id]->refreshing = true;
     else
         unit.state = Unit::State::Loading;
-    const std::uint64_t token = ++unit.token;
+    const std::uint64_t token = unit.token = ++lastLoadToken;
     ++loads;
 
     // Every draw happens here, in call order, so one seed gives one sequence.
@@ -319,18 +346,31 @@ void AdNetworkSimulator::StartLoad(AdFormat format, const std::string& id, const
         failure = scripted.front();
         scripted.pop_front();
     }
-    AdInfo info = MakeInfo(format, id, placement);
+    FillInfo(unit.loading, format, id, placement);
 
-    After(latency, [this, format, id, banner, refresh, token, fill, failure, info] {
+    // Small enough to stay inside its timer (no copy of the unit's id): what the ad brings waits in
+    // the unit, which the completion finds by its load's token.
+    After(latency, [this, format, banner, refresh, token, fill, failure] {
         Unit* u = nullptr;
+        const std::string* key = nullptr;
         if (banner) {
-            auto it = banners.find(id);
-            if (it != banners.end()) u = &it->second->unit;
+            for (auto& [bannerId, b] : banners)
+                if (b->unit.token == token) {
+                    u = &b->unit;
+                    key = &bannerId;
+                    break;
+                }
         } else {
-            auto it = units.find({static_cast<int>(format), id});
-            if (it != units.end()) u = it->second.get();
+            for (auto& [unitKey, unit] : units)
+                if (unitKey.first == static_cast<int>(format) && unit->token == token) {
+                    u = unit.get();
+                    key = &unitKey.second;
+                    break;
+                }
         }
-        if (!u || u->token != token) return;  // destroyed or superseded
+        if (!u) return;  // destroyed or superseded
+        const std::string& id = *key;
+        const AdInfo& info = u->loading;
         if (fill) {
             u->state = Unit::State::Loaded;
             u->info = info;
@@ -388,7 +428,7 @@ void AdNetworkSimulator::Show(AdFormat format, const std::string& id, const std:
     if (!initialized) return fail(AdErrorCode::SdkNotInitialized, "The SDK is not initialised yet", {});
     if (showing)
         return fail(AdErrorCode::FullscreenAdAlreadyShowing, "Another full-screen ad is showing", {});
-    auto it = units.find({static_cast<int>(format), id});
+    auto it = units.find(std::pair<int, std::string_view>(static_cast<int>(format), id));
     if (it == units.end() || it->second->state != Unit::State::Loaded)
         return fail(AdErrorCode::FullscreenAdNotReady, "No ad is loaded for this unit", {});
 

@@ -27,9 +27,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/core/InlineTask.h"
 #include "engine/services/IAdNetwork.h"
 #include "engine/services/IAdPresenter.h"
 
@@ -134,15 +136,17 @@ public:
     AdNetworkSettings& settings() { return config; }  // changes apply to later loads and shows
     double clock() const { return now; }              // [s] of real time the simulator has seen
     int loadCount() const { return loads; }           // loads started, every format
+    int emittedCount() const { return emitted; }      // events handed to the main-thread queue
+    int deliveredCount() const { return delivered; }  // of those, run on the main thread
 
 private:
     struct Unit;
     struct Banner;
     struct Showing;
     struct Timer {
-        double due;
-        std::uint64_t order;
-        std::function<void()> fn;
+        double due = 0;
+        std::uint64_t order = 0;
+        InlineTask fn;  // its callable stays inside (a load's completion, a banner's retry)
     };
 
     Unit& UnitFor(AdFormat format, const std::string& id);
@@ -154,10 +158,12 @@ private:
     void StartLoad(AdFormat format, const std::string& id, const std::string& placement, bool banner);
     void FinishShow(bool byPlayer);
     void BannerImpression(const std::string& id);
-    void After(double seconds, std::function<void()> fn);
+    template <class F>
+    void After(double seconds, F&& fn);
     void Emit(std::function<void()> fn);  // delivers an event through the main-thread queue
     double NextUniform();
     AdInfo MakeInfo(AdFormat format, const std::string& id, const std::string& placement);
+    void FillInfo(AdInfo& info, AdFormat format, const std::string& id, const std::string& placement);
 
     AdNetworkSettings config;
     std::string sdkKey;
@@ -166,14 +172,26 @@ private:
     double now = 0;
     std::uint64_t rng[4];
     std::uint64_t timerOrder = 0;
+    std::uint64_t lastLoadToken = 0;
     std::vector<Timer> timers;
-    std::map<std::pair<int, std::string>, std::unique_ptr<Unit>> units;
+    // Units by (format, id), found by a (format, id view) as well.
+    struct UnitOrder {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.first != b.first) return a.first < b.first;
+            return std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    std::map<std::pair<int, std::string>, std::unique_ptr<Unit>, UnitOrder> units;
     std::map<std::string, std::unique_ptr<Banner>> banners;
     std::map<int, std::deque<AdErrorCode>> scriptedFailures;  // by format, next load first
     std::map<int, std::deque<AdShowScript>> showScripts;
     std::unique_ptr<Showing> showing;
     std::shared_ptr<IAdPresenter> presenter;
     int loads = 0;
+    int emitted = 0;
+    int delivered = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 

@@ -70,6 +70,7 @@ void AnalyticsClient::SetUserProperty(const std::string& name, const std::string
     const std::int64_t now = Now();
     json j = {{"type", "user_property"}, {"name", name}, {"time_ms", now}};
     j["value"] = value.empty() ? json(nullptr) : json(value);
+    ++records;
     queue.Append(Dump(j));
 }
 
@@ -93,6 +94,7 @@ void AnalyticsClient::LogEvent(const std::string& name, const std::vector<Analyt
               {"params", std::move(params)},
               {"session", session},
               {"time_ms", now}};
+    ++records;
     queue.Append(Dump(j));
 }
 

@@ -55,6 +55,8 @@ public:
     double sessionTimeout() const { return sessionTimeoutSeconds; }
     std::int64_t sessionNumber() const { return session; }
     UploadQueue& uploadQueue() { return queue; }
+    // Lines (events and user properties) appended to the log so far.
+    std::uint64_t recordCount() const { return records; }
     // Wall-clock source [ms since 1970]; tests replace it to play session gaps.
     void SetClock(std::function<std::int64_t()> nowMs);
 
@@ -67,6 +69,7 @@ private:
     bool collecting = true;
     double sessionTimeoutSeconds = 1800;
     std::int64_t session = 0;
+    std::uint64_t records = 0;
     std::int64_t lastActivityMs = 0;
     std::map<std::string, std::string> properties;
     std::function<std::int64_t()> clock;

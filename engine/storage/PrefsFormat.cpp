@@ -458,7 +458,14 @@ bool RepairUtf8(std::string_view text, std::string& out) {
 
 void AppendSnapshot(std::string& out, const Entries& entries) {
     std::vector<const Entries::value_type*> sorted;
-    sorted.reserve(entries.size());
+    AppendSnapshot(out, entries, sorted);
+}
+
+void AppendSnapshot(std::string& out, const Entries& entries,
+                    std::vector<const Entries::value_type*>& sorted) {
+    sorted.clear();
+    // With room to spare, so a store that gains a key now and then does not regrow it each time.
+    if (sorted.capacity() < entries.size()) sorted.reserve(entries.size() + entries.size() / 2 + 8);
     for (const auto& e : entries) sorted.push_back(&e);
     std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
     out += '{';

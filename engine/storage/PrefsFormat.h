@@ -34,6 +34,8 @@ bool RepairUtf8(std::string_view text, std::string& out);
 
 // The snapshot, keys in byte order so equal stores give equal files.
 void AppendSnapshot(std::string& out, const Entries& entries);
+// The same, with the key order sorted in `order` (its memory reused from call to call).
+void AppendSnapshot(std::string& out, const Entries& entries, std::vector<const Entries::value_type*>& order);
 
 // A snapshot as read: its readable entries and the keys of the others (values of another shape
 // or out of range), in file order. An unreadable key that comes again later with a readable value

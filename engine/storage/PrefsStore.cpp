@@ -269,15 +269,18 @@ bool PrefsStore::AppendToJournal() {
 
 void PrefsStore::MaybeStartFold() {
     std::uint64_t covered;
+    std::string text;
     {
         std::lock_guard lock(mutex);
         if (foldBusy || journalSize < nextFoldAt) return;
         covered = journalSize;  // stable: only this thread appends
         foldBusy = true;
+        text.swap(spareSnapshot);
     }
     ++foldsStarted;
-    FoldJob next{std::string(), covered, 0};
-    AppendSnapshot(next.snapshot, entries);
+    text.clear();
+    AppendSnapshot(text, entries, foldOrder);
+    FoldJob next{std::move(text), covered, 0};
     next.threshold = FoldThreshold(next.snapshot.size());
     {
         std::lock_guard lock(mutex);
@@ -341,6 +344,7 @@ void PrefsStore::RunWorker() {
             lock.unlock();
             RunFold(current);
             lock.lock();
+            spareSnapshot = std::move(current.snapshot);
             foldBusy = false;
             done.notify_all();
             continue;
@@ -537,6 +541,7 @@ bool PrefsStore::Open(const std::string& dir) {
 }
 
 void PrefsStore::Load() {
+    foldOrder.reserve(64);  // the keys' order for a fold; grows with room to spare
     if (!readOnly) {
         // Left by a save that was interrupted before its rename; the files they were meant to
         // replace are still whole.

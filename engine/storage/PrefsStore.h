@@ -110,7 +110,11 @@ private:
     bool stopping = false;
     std::optional<FoldJob> job;
     bool foldBusy = false;
-    std::uint64_t foldsStarted = 0;     // main thread only
+    std::uint64_t foldsStarted = 0;  // main thread only
+    // The text of the last fold, handed back by the worker once written, so the next snapshot is
+    // made in memory the store already has (guarded by `mutex`).
+    std::string spareSnapshot;
+    std::vector<const Entries::value_type*> foldOrder;  // main thread only: keys in snapshot order
     std::vector<std::string> messages;  // error lines from the worker, logged by the main thread
     std::atomic<bool> hasMessages{false};
 };

@@ -31,6 +31,8 @@ void NoInternetGUI::Start() {
         engine::Debug::LogError(std::string("[Kiln Extension] NoInternetGUI: no \"") + PROBE_URL_KEY +
                                 "\" in " + SETTINGS_SERVICE + " settings; connectivity is not watched");
     startTime = engine::Time::time();
+    request.reset();  // made for the address read here at the first probe
+    operation.reset();
 }
 
 void NoInternetGUI::Update() {
@@ -46,6 +48,7 @@ void NoInternetGUI::OnDisable() {
     isRequesting = false;
     std::shared_ptr<engine::WebRequest> running = std::move(request);
     request.reset();
+    operation.reset();
     if (running) running->Abort();
 }
 
@@ -53,19 +56,19 @@ engine::Routine NoInternetGUI::IECheckInternet() {
     // The platform layer knows when the device is offline: that is a failed probe without traffic.
     const bool offline =
         engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
-    std::shared_ptr<engine::WebRequestAsyncOperation> operation;
+    bool sent = false;
     if (!offline) {
-        request = engine::WebRequest::Get(probeUrl);
+        if (!request || !request->Reuse()) request = engine::WebRequest::Get(probeUrl);
         request->SetTimeout(timeoutSeconds);
         operation = request->SendWebRequest();
+        sent = operation != nullptr;
     }
     co_await engine::WaitForSeconds(timeDelay);
-    if (operation) co_await operation;
+    if (sent) co_await operation;
     const bool noConnection =
-        offline || !request || request->result() == engine::WebRequest::Result::ConnectionError;
+        offline || !sent || request->result() == engine::WebRequest::Result::ConnectionError;
     isRequesting = false;
     if (popup) popup->SetActive(noConnection);
-    request.reset();
 }
 
 void NoInternetGUI::Reflect(engine::Reflector& r) {

@@ -17,6 +17,7 @@
 namespace engine {
 class GameObject;
 class WebRequest;
+class WebRequestAsyncOperation;
 }  // namespace engine
 
 namespace KilnExtension::GUI {
@@ -49,7 +50,9 @@ private:
     std::string probeUrl;
     double timeoutSeconds = 10;
     float startTime = 0;
+    // Kept from probe to probe and sent again, so a probe allocates nothing once warm.
     std::shared_ptr<engine::WebRequest> request;
+    std::shared_ptr<engine::WebRequestAsyncOperation> operation;
     engine::RoutineHandle probe;
 };
 

@@ -23,6 +23,7 @@ RecyclableObject* PoolObjects::GetNewObject(const RecyclableObject* original) {
     if (!Usable(obj)) {
         obj = engine::Instantiate(original);
         if (!obj) return nullptr;
+        Created(obj);
         obj->SetPoolName(poolName);
     }
     return HandOut(obj);
@@ -39,9 +40,20 @@ RecyclableObject* PoolObjects::GetNewObject(const std::shared_ptr<engine::Templa
     if (!Usable(obj)) {
         obj = engine::Instantiate<RecyclableObject>(original);
         if (!obj) return nullptr;
+        Created(obj);
         obj->SetPoolName(poolName);
     }
     return HandOut(obj);
+}
+
+void PoolObjects::Created(RecyclableObject* obj) {
+    ++created;
+    // Every copy may come back at once: room for them all under the pool's object, made while
+    // copies are being made (loading), so parking never grows the list in a later frame.
+    engine::Transform* parking = transform();
+    const std::size_t wanted = parking->Children().size() + static_cast<std::size_t>(created) + 8;
+    if (parking->Children().capacity() < wanted) parking->ReserveChildren(2 * wanted);
+    obj->ReserveRoutines(2);
 }
 
 RecyclableObject* PoolObjects::HandOut(RecyclableObject* obj) {
@@ -66,14 +78,34 @@ void PoolObjects::Destroy(RecyclableObject* obj) {
 RecyclableObject* PoolObjects::Dequeue(const std::string& poolName) {
     auto it = instantiatedObjects.find(poolName);
     if (it == instantiatedObjects.end() || it->second.empty()) return nullptr;
-    RecyclableObject* obj = it->second.front().get();
-    it->second.pop_front();
-    return obj;
+    return it->second.pop_front();
 }
 
 void PoolObjects::Enqueue(RecyclableObject* obj) {
     if (!obj) return;
-    instantiatedObjects[obj->PoolName()].emplace_back(obj);
+    instantiatedObjects[obj->PoolName()].push_back(obj);
+}
+
+void PoolObjects::ParkedQueue::push_back(RecyclableObject* obj) {
+    if (count == ring.size()) {
+        // Full: unroll into a ring twice the size, oldest first.
+        std::vector<engine::Ref<RecyclableObject>> grown(ring.empty() ? 8 : ring.size() * 2);
+        for (std::size_t i = 0; i < count; ++i) grown[i] = std::move(ring[(head + i) % ring.size()]);
+        ring.swap(grown);
+        head = 0;
+    }
+    ring[(head + count) % ring.size()] = obj;
+    ++count;
+}
+
+RecyclableObject* PoolObjects::ParkedQueue::pop_front() {
+    if (count == 0) return nullptr;
+    engine::Ref<RecyclableObject>& slot = ring[head];
+    RecyclableObject* obj = slot.get();
+    slot = nullptr;
+    head = (head + 1) % ring.size();
+    --count;
+    return obj;
 }
 
 int PoolObjects::ParkedCount(const std::string& poolName) const {

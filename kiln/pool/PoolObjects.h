@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -94,12 +94,34 @@ public:
     int ParkedCount(const std::string& poolName) const;
     // Objects handed out and parked so far, all pools together: tells which frames used the pool.
     std::uint64_t Traffic() const { return traffic; }
+    // Copies made because none was parked: the first time a template is used this often at once
+    // (instantiating a tree of objects is loading, not a steady frame).
+    std::uint64_t Created() const { return created; }
 
 private:
-    std::uint64_t traffic = 0;
-    // The first-in-first-out queue of parked objects of each pool, created on the first return.
-    std::unordered_map<std::string, std::deque<engine::Ref<RecyclableObject>>> instantiatedObjects;
+    // A first-in-first-out queue on a ring that only grows: once a pool has held its most parked
+    // objects, parking and handing out allocate nothing (a deque would drop and make blocks as
+    // its window moves along).
+    class ParkedQueue {
+    public:
+        bool empty() const { return count == 0; }
+        std::size_t size() const { return count; }
+        void push_back(RecyclableObject* obj);
+        RecyclableObject* pop_front();
 
+    private:
+        std::vector<engine::Ref<RecyclableObject>> ring;
+        std::size_t head = 0;
+        std::size_t count = 0;
+    };
+
+    std::uint64_t traffic = 0;
+    std::uint64_t created = 0;
+    // The queue of parked objects of each pool, created on the first return.
+    std::unordered_map<std::string, ParkedQueue> instantiatedObjects;
+
+    // Counts a copy just made and makes room for it to be parked and to run its routines.
+    void Created(RecyclableObject* obj);
     // Steps 3 to 6 of handing out, shared by both kinds of template.
     RecyclableObject* HandOut(RecyclableObject* obj);
     static RecyclableObject* PlaceUnder(RecyclableObject* obj, engine::Transform* parent);

@@ -62,6 +62,16 @@ engine::Vector3 ParkourBot::MoveDirection() const {
 
 void ParkourBot::Awake() {
     configs = KilnExtension::ListExtension::FirstElement(HigherConfigs);
+    // Every state a bot goes through is made with the bot, so its first fall or rest in a race
+    // allocates nothing (the name kept of the last state fits the longest of them).
+    stateMachine.GetState<MoveState>();
+    stateMachine.GetState<RestState>();
+    stateMachine.GetState<SuicideState>();
+    stateMachine.GetState<DieState>();
+    stateMachine.CurrentStateName.reserve(32);
+    profile->Name.reserve(32);
+    suicideScratch.reserve(64);
+    ReserveRoutines(4);
 }
 
 void ParkourBot::Update() {
@@ -175,9 +185,11 @@ void ParkourBot::StopOffMeshLink() {
 
 void ParkourBot::GetNewName() {
     ParkourBotManager* manager = ParkourBotManager::Ins();
-    std::string name = manager != nullptr ? manager->DrawBotName(this) : std::string();
-    if (BotNameText* label = nameText.get()) label->SetText(name);
-    profile->Name = std::move(name);
+    if (manager != nullptr)
+        manager->DrawBotName(this, profile->Name);
+    else
+        profile->Name.clear();
+    if (BotNameText* label = nameText.get()) label->SetText(profile->Name);
 }
 
 void ParkourBot::PlaySmokeEffect() {

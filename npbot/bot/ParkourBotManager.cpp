@@ -57,6 +57,7 @@ ParkourBot* ParkourBotManager::CreateBot() {
         for (const engine::Ref<ParkourArea>& area : areas->Areas())
             if (area) area->ReserveBots(bots.size());
     UpdateBotPriority();
+    ++joins;
     bot->Connect(GetIndex(), test);
     return bot;
 }
@@ -80,29 +81,51 @@ BotStartConfig ParkourBotManager::GetRandomStartConfig() {
 }
 
 void ParkourBotManager::OnBotDisconnect(ParkourBot* bot) {
+    ++leaves;
     std::erase_if(bots, [bot](const engine::Ref<ParkourBot>& ref) { return !ref || ref.get() == bot; });
     OnConnectNotify(bot->Profile().Name, false);
     createDelayer.ResetNextTime();
 }
 
 std::string ParkourBotManager::DrawBotName(const ParkourBot* asking) const {
+    std::string name;
+    DrawBotName(asking, name);
+    return name;
+}
+
+void ParkourBotManager::DrawBotName(const ParkourBot* asking, std::string& out) const {
     const NPBot::NameDatas* list = NameDatas.get();
-    if (list == nullptr || list->Names.empty()) return std::string();
+    if (list == nullptr || list->Names.empty()) {
+        out.clear();
+        return;
+    }
     auto taken = [&](const std::string& name) {
         return std::any_of(bots.begin(), bots.end(), [&](const engine::Ref<ParkourBot>& ref) {
             const ParkourBot* bot = ref.get();
             return bot != nullptr && bot != asking && bot->Profile().Name == name;
         });
     };
-    std::vector<const std::string*> free;
+    // Counted, then the drawn one found by a second pass: no list of free names is made.
+    int free = 0;
     for (const std::string& name : list->Names)
-        if (!taken(name)) free.push_back(&name);
-    if (!free.empty())
-        return *free[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
+        if (!taken(name)) ++free;
+    if (free > 0) {
+        int drawn = engine::Random::Range(0, free);
+        for (const std::string& name : list->Names) {
+            if (taken(name)) continue;
+            if (drawn-- == 0) {
+                out.assign(name);  // into the bot's own string, which keeps its memory
+                return;
+            }
+        }
+    }
     const std::string& base = KilnExtension::ListExtension::RandomElement(list->Names);
     for (int suffix = 2;; ++suffix) {
         std::string name = base + " " + std::to_string(suffix);
-        if (!taken(name)) return name;
+        if (!taken(name)) {
+            out = std::move(name);
+            return;
+        }
     }
 }
 

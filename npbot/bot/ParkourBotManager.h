@@ -2,6 +2,7 @@
 // more on a random timer up to a maximum, announces joins and leaves, and ranks everyone.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     bool IsOn = false;  // bots may be made; switched by the world loading
 
     const std::vector<engine::Ref<ParkourBot>>& createdBots() const { return bots; }
+    // Bots that joined and left the race so far (a frame may see one of each).
+    std::uint64_t joinCount() const { return joins; }
+    std::uint64_t leaveCount() const { return leaves; }
     const std::shared_ptr<ProfileData>& playerProfile() const { return player; }
     bool isInitialized() const { return initialized; }
 
@@ -61,6 +65,8 @@ public:
     // names of the list; when every name is taken, a random one with the lowest free suffix
     // ("Dune 2"). Two bots of one name would make the ranking and its announcements ambiguous.
     std::string DrawBotName(const ParkourBot* asking) const;
+    // The same draw, written into `out` (a bot's own name, whose memory is reused).
+    void DrawBotName(const ParkourBot* asking, std::string& out) const;
     // Every bot back to the pool, without announcements.
     void ClearBots();
     void Initialize(std::shared_ptr<ProfileData> playerProfile);
@@ -76,6 +82,8 @@ public:
 
 private:
     std::vector<engine::Ref<ParkourBot>> bots;
+    std::uint64_t joins = 0;
+    std::uint64_t leaves = 0;
     std::shared_ptr<ProfileData> player;
     bool initialized = false;
     std::vector<BotStartConfig> configsClone;

@@ -10,8 +10,11 @@
 namespace NPBot {
 
 void ConnectText::Show(const std::string& name, bool isConnect) {
-    message = name + " " + (isConnect ? "Connected" : "Disconnected");
-    if (showUpperCase) message = ToUpperCase(message);
+    // Built in the kept string: a line shown again needs no new memory.
+    message.assign(name);
+    message += ' ';
+    message += isConnect ? "Connected" : "Disconnected";
+    if (showUpperCase) ToUpperCaseInPlace(message);
     engine::Text* label = text.get();
     if (label == nullptr) label = gameObject()->GetComponentInChildren<engine::Text>(true);
     fadeTween.Kill();

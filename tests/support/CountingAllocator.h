@@ -14,6 +14,8 @@ inline std::atomic<long> allocations{0};
 // own, leaving out worker threads such as the web requests' transfers).
 inline std::atomic<bool> oneThread{false};
 inline thread_local bool countedThread = false;
+// With `oneThread` on, the allocations of the other threads (while `counting`), kept apart.
+inline std::atomic<long> otherThreadAllocations{0};
 // Called on each counted allocation (with counting off while it runs), to find where one comes from.
 inline void (*onAllocation)(std::size_t size) = nullptr;
 }  // namespace testsupport
@@ -22,8 +24,10 @@ inline void (*onAllocation)(std::size_t size) = nullptr;
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
-    if (testsupport::counting.load(std::memory_order_relaxed) &&
-        (!testsupport::oneThread.load(std::memory_order_relaxed) || testsupport::countedThread)) {
+    const bool counting = testsupport::counting.load(std::memory_order_relaxed);
+    if (counting && testsupport::oneThread.load(std::memory_order_relaxed) && !testsupport::countedThread) {
+        testsupport::otherThreadAllocations.fetch_add(1, std::memory_order_relaxed);
+    } else if (counting) {
         testsupport::allocations.fetch_add(1, std::memory_order_relaxed);
         if (testsupport::onAllocation) {
             testsupport::counting = false;

@@ -16,12 +16,20 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/services/AdNetworkSimulator.h"
+#include "engine/services/AnalyticsClient.h"
+#include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/detail/TweenCore.h"
 #include "game/GameTypes.h"
 #include "game/data/ListWorldData.h"
 #include "game/gameplay/IslandManager.h"
 #include "game/ui/HomeGUI.h"
 #include "kiln/gui/NoInternetGUI.h"
+#include "kiln/pool/PoolObjects.h"
+#include "npbot/bot/ParkourBotManager.h"
+#include "npbot/gui/ListRankItem.h"
+#include "npbot/gui/RankUI.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {
@@ -69,6 +77,9 @@ BENCHMARK(BM_WorldLoadPerLand)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark:
 // state.range(0): 1 with the home screen open (its clock saves "PlayTime" to the store every
 // frame), 0 with it closed, so the difference is the clock's cost. The store is open on a
 // save folder, so each save reaches its journal as in the game.
+// Counters: "allocs/frame" over the frames without an event that still allocates (the frames the
+// steady-frame allocation test counts), "event allocs/frame" over all frames, "worker allocs/frame"
+// the other threads' allocations over all frames.
 void BM_GameSceneFrame(benchmark::State& state) {
     const bool homeOpen = state.range(0) != 0;
     RegisterAllGameTypes();
@@ -109,13 +120,58 @@ void BM_GameSceneFrame(benchmark::State& state) {
         return;
     }
     const float playTime = engine::PlayerPrefs::GetFloat(HomeGUI::PlayTimeKey);
-    const long allocationsBefore = testsupport::allocations.load();
-    testsupport::counting = true;
-    for (auto _ : state) loop.Step(1.0f / 60);
-    testsupport::counting = false;
+    // Frames with an event that still allocates, as the steady-frame allocation test names them:
+    // a bot joins or leaves, the pool or the ranking instantiates a new copy, the ad network emits
+    // or delivers an event, an analytics line is logged, the tween pool grows.
+    auto* bots = NPBot::ParkourBotManager::Ins();
+    auto* pool = KilnExtension::PoolObjects::Ins();
+    auto* ads = dynamic_cast<engine::AdNetworkSimulator*>(&engine::Services::Ads());
+    auto* analytics = dynamic_cast<engine::AnalyticsClient*>(&engine::Services::Analytics());
+    auto* rank = engine::Object::FindObjectOfType<NPBot::RankUI>();
+    auto eventMark = [&] {
+        std::uint64_t mark = bots ? bots->joinCount() * 1000003 + bots->leaveCount() : 0;
+        mark = mark * 1000003 + (pool ? pool->Created() : 0);
+        mark = mark * 1000003 + (rank && rank->rankItems ? rank->rankItems->UsingItems().size() +
+                                                               rank->rankItems->UnuseItems().size()
+                                                         : 0);
+        if (ads) {
+            mark = mark * 1000003 + static_cast<std::uint64_t>(ads->emittedCount());
+            mark = mark * 1000003 + static_cast<std::uint64_t>(ads->deliveredCount());
+        }
+        if (analytics) mark = mark * 1000003 + analytics->recordCount();
+        return mark * 1000003 + engine::detail::TweenManager::Get().Made();
+    };
+    // The frame's own allocations (main thread) by kind of frame; the worker threads' (web
+    // transfers, the store's sync) apart.
+    long steadyAllocations = 0, eventAllocations = 0;
+    std::int64_t steadyFrames = 0, eventFrames = 0;
+    testsupport::countedThread = true;
+    testsupport::oneThread = true;
+    const long otherBefore = testsupport::otherThreadAllocations.load();
+    for (auto _ : state) {
+        const std::uint64_t before = eventMark();
+        const long allocationsBefore = testsupport::allocations.load(std::memory_order_relaxed);
+        testsupport::counting = true;
+        loop.Step(1.0f / 60);
+        testsupport::counting = false;
+        const long n = testsupport::allocations.load(std::memory_order_relaxed) - allocationsBefore;
+        if (eventMark() != before) {
+            ++eventFrames;
+            eventAllocations += n;
+        } else {
+            ++steadyFrames;
+            steadyAllocations += n;
+        }
+    }
+    testsupport::oneThread = false;
+    testsupport::countedThread = false;
+    const double frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] =
-        static_cast<double>(testsupport::allocations.load() - allocationsBefore) /
-        static_cast<double>(state.iterations());
+        steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
+    state.counters["event allocs/frame"] = static_cast<double>(steadyAllocations + eventAllocations) / frames;
+    state.counters["event frames"] = static_cast<double>(eventFrames);
+    state.counters["worker allocs/frame"] =
+        static_cast<double>(testsupport::otherThreadAllocations.load() - otherBefore) / frames;
     if (homeOpen && !(engine::PlayerPrefs::GetFloat(HomeGUI::PlayTimeKey) > playTime))
         state.SkipWithError("the home screen's clock did not save");
     state.counters["lands"] = static_cast<double>(IslandManager::Ins()->Lands().size());

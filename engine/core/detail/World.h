@@ -152,6 +152,8 @@ private:
     BehaviourList lists[4];
     std::vector<Ref<Component>> batchComponents;
 
+    static constexpr std::size_t kReservedTasks = 128;  // routine tasks set aside at the first start
+    bool tasksReserved = false;
     std::vector<std::shared_ptr<RoutineTask>> frameWaiters, frameScratch;
     std::vector<std::shared_ptr<RoutineTask>> fixedWaiters, fixedScratch;
     std::vector<std::shared_ptr<RoutineTask>> endWaiters, endScratch;

@@ -184,6 +184,7 @@ public:
     static TweenManager& Get();
     // Tweens ever created, of every kind: it grows only when more run at once than ever before.
     std::size_t Made() const { return made; }
+    static constexpr std::size_t kBatch = 8;  // tweens of a kind made at once when its pool is empty
 
     // A fresh object of type T from its pool, with the defaults applied and made active.
     template <class T>
@@ -252,13 +253,15 @@ T* TweenManager::Acquire() {
     auto& free = TweenPool<T>::Free();
     T* t;
     if (free.empty()) {
-        t = new T();
-        // The lists a tween passes through get room for every tween there is, so a peak of
-        // tweens ending together later allocates nothing.
-        ++made;
+        // A batch at once, so the frames of a later, higher peak of this kind (more bots jumping
+        // together than ever) find them made. The lists a tween passes through get room for every
+        // tween there is, so a peak of tweens ending together later allocates nothing.
+        made += kBatch;
         if (running.capacity() < made) running.reserve(2 * made);
         if (dead.capacity() < made) dead.reserve(2 * made);
         if (free.capacity() < made) free.reserve(2 * made);
+        for (std::size_t i = 1; i < kBatch; ++i) free.push_back(new T());
+        t = new T();
     } else {
         t = free.back();
         free.pop_back();

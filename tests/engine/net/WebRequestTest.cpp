@@ -289,6 +289,54 @@ TEST_F(WebRequestTest, AbortEndsARunningRequestOnce) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(WebRequestTest, AReusedRequestGoesOutAgainWithItsSettingsAndAFreshResult) {
+    auto req = WebRequest::Get(server.Url("/status/404"));
+    req->SetRequestHeader("X-Token", "kept");
+    req->SetTimeout(3);
+    EXPECT_TRUE(req->Reuse()) << "a request never sent is ready as it is";
+    auto op = req->SendWebRequest();
+    int firstRunEvents = 0;
+    op->completed += [&](engine::AsyncOperation*) { ++firstRunEvents; };
+    EXPECT_FALSE(req->Reuse()) << "still in flight";
+    ASSERT_TRUE(PumpUntil([&] { return req->isDone(); }));
+    EXPECT_EQ(req->result(), Result::ProtocolError);
+    EXPECT_EQ(req->downloadHandler().text(), "status body");
+    EXPECT_EQ(firstRunEvents, 1);
+
+    // The answer of the last send is gone before the next one arrives; the operation is the same
+    // object, not done again until the new answer, and the last run's listener is not called.
+    ASSERT_TRUE(req->Reuse());
+    EXPECT_FALSE(req->isDone());
+    EXPECT_EQ(req->result(), Result::InProgress);
+    EXPECT_EQ(req->responseCode(), 0);
+    EXPECT_TRUE(req->error().empty());
+    EXPECT_TRUE(req->downloadHandler().text().empty());
+    int calls = 0;
+    auto again = req->SendWebRequest([&](WebRequest&) { ++calls; });
+    EXPECT_EQ(again.get(), op.get());
+    EXPECT_FALSE(again->isDone());
+    EXPECT_EQ(req->timeout(), 3);
+    ASSERT_TRUE(PumpUntil([&] { return req->isDone(); }));
+    EXPECT_TRUE(again->isDone());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(firstRunEvents, 1);
+    EXPECT_EQ(req->result(), Result::ProtocolError);
+    EXPECT_EQ(req->responseCode(), 404);
+    EXPECT_EQ(WebRequest::InFlightCount(), 0u);
+
+    // With nobody holding the last operation, the next send makes one; headers went out each time.
+    op.reset();
+    again.reset();
+    auto echo = WebRequest::Get(server.Url("/headers"));
+    echo->SetRequestHeader("X-Token", "abc");
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(echo->Reuse());
+        ASSERT_NE(echo->SendWebRequest(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return echo->isDone(); }));
+        EXPECT_EQ(echo->downloadHandler().text(), "abc") << "round " << round;
+    }
+}
+
 // A routine awaits the operation and reads the response after it resumes.
 struct Fetcher : engine::Behaviour {
     std::string url;

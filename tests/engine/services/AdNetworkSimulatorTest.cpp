@@ -8,6 +8,7 @@
 #include "engine/core/Loop.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
+#include "tests/support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -225,6 +226,41 @@ TEST_F(AdNetworkSimulatorTest, BannersLoadShowPayAndClick) {
     EXPECT_FALSE(sim->IsBannerCreated("banner"));
     Run(40);
     EXPECT_TRUE(rec.Take().empty());
+}
+
+TEST_F(AdNetworkSimulatorTest, ABannerMadeAgainTakesOnlyItsOwnLoadAndALoadStartsWithoutAllocating) {
+    Init();
+    IAdNetwork& ads = Services::Ads();
+    // Both loads end at the same moment: the first one's completion belongs to a banner that is
+    // gone, even though the new one has the same unit id.
+    const std::string id = "banner_unit_with_a_long_id";
+    ads.CreateBanner(id, BannerPosition::BottomCenter);
+    ads.DestroyBanner(id);
+    ads.CreateBanner(id, BannerPosition::TopCenter);
+    Run(1);
+    EXPECT_EQ(rec.Take(), std::vector<std::string>{"banner:loaded"});
+    EXPECT_EQ(sim->BannerPositionOf(id), BannerPosition::TopCenter);
+
+    // A unit loaded and shown once starts its next load (the draw, the ad's details, the timer)
+    // in memory it already has, whatever the length of its id.
+    const std::string unit = "interstitial_unit_with_a_long_id";
+    ads.LoadInterstitial(unit);
+    Run(1);
+    ads.ShowInterstitial(unit, "level_end");
+    Run(6);
+    ASSERT_EQ(rec.Take(), (std::vector<std::string>{"inter:loaded", "inter:displayed:level_end",
+                                                    "inter:revenue", "inter:hidden"}));
+    const int loads = sim->loadCount();
+    testsupport::allocations = 0;
+    testsupport::counting = true;
+    ads.LoadInterstitial(unit);
+    sim->Tick(0.1);
+    testsupport::counting = false;
+    EXPECT_EQ(testsupport::allocations.load(), 0);
+    EXPECT_EQ(sim->loadCount(), loads + 1);
+    Run(1);
+    EXPECT_EQ(rec.Take(), std::vector<std::string>{"inter:loaded"});
+    EXPECT_TRUE(ads.IsInterstitialReady(unit));
 }
 
 // Loads through the simulator's own clock, without the loop: what a seed makes of the fill rate.

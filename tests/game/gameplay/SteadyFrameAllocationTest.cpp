@@ -1,6 +1,7 @@
 // A steady frame of the game scene, with the home screen open and the bots running, allocates
-// nothing on the heap. Frames with an occasional event (a bot joining, changing state or leaving,
-// a connectivity probe, an ad network callback) are told apart and left out of the count.
+// nothing on the heap, and neither do the frames of the recurring events (connectivity probes,
+// queued callbacks, pool traffic, bots changing state or leaving, journal folds). Frames with one
+// of the events that still allocate, each named with its reason below, are left out of the count.
 #include <execinfo.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/AdNetworkSimulator.h"
+#include "engine/services/AnalyticsClient.h"
 #include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/detail/TweenCore.h"
@@ -91,8 +93,87 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
         ASSERT_NE(watcher, nullptr);
         auto* pool = KilnExtension::PoolObjects::Ins();
         auto* ads = dynamic_cast<engine::AdNetworkSimulator*>(&engine::Services::Ads());
+        auto* analytics = dynamic_cast<engine::AnalyticsClient*>(&engine::Services::Analytics());
         auto* rank = engine::Object::FindObjectOfType<NPBot::RankUI>();
         ASSERT_TRUE(rank != nullptr && rank->rankItems);
+
+        // What happened in a frame, read before and after it.
+        struct Snapshot {
+            std::size_t rows = 0, tweensMade = 0;
+            bool probing = false;
+            std::uint64_t poolTraffic = 0, poolCreated = 0, folds = 0;
+            std::size_t queued = 0;
+            int adLoads = 0, adEmitted = 0, adDelivered = 0;
+            std::uint64_t analytics = 0, joins = 0, leaves = 0;
+        };
+        auto snapshot = [&](Snapshot& out, std::vector<std::pair<const void*, int>>& states) {
+            out.joins = bots->joinCount();
+            out.leaves = bots->leaveCount();
+            out.rows = Rows(*rank->rankItems);
+            out.tweensMade = engine::detail::TweenManager::Get().Made();
+            out.probing = watcher->isRequesting;
+            out.poolTraffic = pool->Traffic();
+            out.poolCreated = pool->Created();
+            out.folds = engine::PlayerPrefs::foldCount();
+            out.queued = engine::MainThread::Pending();
+            out.adLoads = ads ? ads->loadCount() : 0;
+            out.adEmitted = ads ? ads->emittedCount() : 0;
+            out.adDelivered = ads ? ads->deliveredCount() : 0;
+            out.analytics = analytics ? analytics->recordCount() : 0;
+            StatesOf(*bots, states);
+        };
+        // Each kind of event; `excused` ones still allocate, for the reason given. A frame with an
+        // excused event is left out of the steady count; every other frame, events or not, must
+        // allocate nothing.
+        struct Kind {
+            const char* name;
+            bool excused;
+            int frames = 0;
+            long allocations = 0;  // in the frames it happened in (shared with other kinds there)
+        };
+        enum {
+            Probe,
+            Queue,
+            Pool,
+            State,
+            Join,
+            Leave,
+            NewCopy,
+            NewRow,
+            AdLoad,
+            AdEvent,
+            Analytics,
+            Fold,
+            TweenPeak,
+            kKinds
+        };
+        Kind kinds[kKinds] = {
+            {"connectivity probe starts or ends", false},
+            {"callbacks queued or delivered", false},
+            {"pool hands out or parks", false},
+            {"bot changes state or routines", false},
+            // The game's skin draw for a joining bot copies an asset reference and looks it up by
+            // a new path string (game/: JumperBotManager::GetRandomSkinData), and its name label and
+            // the ranking's "Connected" line copy their text (engine::Text::SetText takes it by value).
+            {"bot joins", true},
+            // The ranking's "Disconnected" line, the same copy of its text.
+            {"bot leaves", true},
+            // Instantiating a tree of objects (a pool's copy of a template used this often for the
+            // first time, a ranking row for one more bot than ever): loading, not a steady frame.
+            {"pool makes a new copy", true},
+            {"ranking makes a new row", true},
+            {"ad network starts a load", false},
+            // The ad simulator's events carry copies of an AdInfo (strings) through the queue, and
+            // the revenue callbacks log analytics and attribution lines built with the JSON library.
+            {"ad network emits or delivers an event", true},
+            // An analytics line (a timed engagement event, an ad's impression) is built with the
+            // JSON library, its parameters are copied on the way (api/logevent), and its text is kept
+            // as a string of its own in the upload queue until it is sent (engine/services).
+            {"analytics line logged", true},
+            {"preferences journal folded", false},
+            // More tweens of a kind at once than ever before: its pool makes a batch (warming).
+            {"tween pool grows", true},
+        };
 
         // The frame's own allocations: the web requests' worker thread is left out.
         testsupport::countedThread = true;
@@ -101,42 +182,44 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
         std::vector<std::pair<const void*, int>> statesBefore, statesAfter;
         statesBefore.reserve(256);
         statesAfter.reserve(256);
-        int steadyFrames = 0, allocatingFrames = 0, eventFrames = 0;
-        long steadyAllocations = 0, eventAllocations = 0;
+        Snapshot before, after;
+        int steadyFrames = 0, allocatingFrames = 0, excusedFrames = 0;
+        long steadyAllocations = 0, excusedAllocations = 0;
         for (int i = 0; i < kCountedFrames; ++i) {
-            const std::size_t botsBefore = bots->createdBots().size();
-            const bool probingBefore = watcher->isRequesting;
-            const std::uint64_t poolBefore = pool->Traffic();
-            StatesOf(*bots, statesBefore);
-            const bool callbacks = engine::MainThread::Pending() > 0;
-            const int adLoads = ads ? ads->loadCount() : 0;
-            const std::size_t rowsBefore = Rows(*rank->rankItems);
-            const std::uint64_t foldsBefore = engine::PlayerPrefs::foldCount();
-            const std::size_t tweensBefore = engine::detail::TweenManager::Get().Made();
+            snapshot(before, statesBefore);
             if (testsupport::onAllocation) std::fprintf(stderr, "=== frame %d\n", i);
             testsupport::allocations = 0;
             testsupport::counting = true;
             loop.Step(kFrame);
             testsupport::counting = false;
             const long n = testsupport::allocations.load();
-            StatesOf(*bots, statesAfter);
-            // Not a steady frame: a connectivity probe starts or ends (about once a second), a bot
-            // joins or leaves, or the pool hands an object out or parks it (bots reviving and
-            // leaving, their labels), the ranking makes its row for a bot that joined, or a bot
-            // changes state (falling, resting, dying), or queued work from another thread is
-            // delivered or queued (a probe's answer, an ad network's callback, a banner's impression
-            // and the events they log), the ad network starts loading an ad, or the preferences'
-            // journal is folded into a new snapshot (its text is made on this thread), or more tweens
-            // run at once than ever before (bots jumping together) and the tween pool grows.
-            if (engine::detail::TweenManager::Get().Made() != tweensBefore ||
-                engine::PlayerPrefs::foldCount() != foldsBefore || callbacks ||
-                engine::MainThread::Pending() > 0 || (ads && ads->loadCount() != adLoads) ||
-                statesAfter != statesBefore || bots->createdBots().size() != botsBefore ||
-                watcher->isRequesting != probingBefore || pool->Traffic() != poolBefore ||
-                Rows(*rank->rankItems) != rowsBefore) {
-                ++eventFrames;
+            snapshot(after, statesAfter);
+            bool happened[kKinds] = {};
+            happened[Probe] = after.probing != before.probing;
+            happened[Queue] = before.queued > 0 || after.queued > 0;
+            happened[Pool] = after.poolTraffic != before.poolTraffic;
+            happened[State] = statesAfter != statesBefore;
+            happened[Join] = after.joins != before.joins;
+            happened[Leave] = after.leaves != before.leaves;
+            happened[NewCopy] = after.poolCreated != before.poolCreated;
+            happened[NewRow] = after.rows != before.rows;
+            happened[AdLoad] = after.adLoads != before.adLoads;
+            happened[AdEvent] =
+                after.adEmitted != before.adEmitted || after.adDelivered != before.adDelivered;
+            happened[Analytics] = after.analytics != before.analytics;
+            happened[Fold] = after.folds != before.folds;
+            happened[TweenPeak] = after.tweensMade != before.tweensMade;
+            bool excused = false;
+            for (int k = 0; k < kKinds; ++k) {
+                if (!happened[k]) continue;
+                ++kinds[k].frames;
+                kinds[k].allocations += n;
+                excused = excused || kinds[k].excused;
+            }
+            if (excused) {
+                ++excusedFrames;
+                excusedAllocations += n;
                 if (testsupport::onAllocation) std::fprintf(stderr, "=== event\n");
-                eventAllocations += n;
                 continue;
             }
             ++steadyFrames;
@@ -146,12 +229,20 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
         testsupport::onAllocation = nullptr;
         testsupport::oneThread = false;
         testsupport::countedThread = false;
-        std::fprintf(stderr, "%d steady frames; %d event frames with %ld allocations\n", steadyFrames,
-                     eventFrames, eventAllocations);
-        // Events are rare: most frames are steady ones.
+        std::fprintf(stderr,
+                     "%d steady frames with %ld allocations; %d excused frames with %ld allocations\n",
+                     steadyFrames, steadyAllocations, excusedFrames, excusedAllocations);
+        for (const Kind& k : kinds)
+            std::fprintf(stderr, "  %-40s %-8s %3d frames, %4ld allocations\n", k.name,
+                         k.excused ? "excused" : "counted", k.frames, k.allocations);
+        // Events are rare: most frames are steady ones, and the counted kinds did happen.
         EXPECT_GE(steadyFrames, kCountedFrames * 3 / 4);
+        EXPECT_GT(kinds[Probe].frames, 0);
+        EXPECT_GT(kinds[Queue].frames, 0);
+        EXPECT_GT(kinds[Pool].frames, 0);
+        EXPECT_GT(kinds[State].frames, 0);
         EXPECT_EQ(steadyAllocations, 0)
-            << "in " << allocatingFrames << " of " << steadyFrames << " steady frames";
+            << "in " << allocatingFrames << " of " << steadyFrames << " frames without an excused event";
         loop.Reset();
     }
     engine::Resources::ClearCache();

@@ -15,9 +15,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "kiln/common/KilnEManager.h"
-#include "kiln/pool/RegisterKilnPoolTypes.h"
 #include "kiln/pool/PoolExtension.h"
 #include "kiln/pool/RecyclableObject.h"
+#include "kiln/pool/RegisterKilnPoolTypes.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace KilnExtension {
 namespace {
@@ -242,6 +243,41 @@ TEST_F(PoolObjectsTest, RecyleParksAWholeListInOrder) {
     PoolExtension::Recyle(refs);  // a destroyed element is skipped
     EXPECT_TRUE(refs.empty());
     EXPECT_EQ(pool()->ParkedCount("Coin"), 2);
+}
+
+TEST_F(PoolObjectsTest, ParkedCopiesKeepTheirOrderWhileTheQueueGrowsAndWrapsAndAllocateNothingOnceWarm) {
+    auto plain = MakeTemplate("Spark", "RecyclableObject");
+    std::vector<RecyclableObject*> out;
+    for (int i = 0; i < 20; ++i) out.push_back(pool()->Spawn(plain));
+    EXPECT_EQ(pool()->Created(), 20u);
+    // Half back, a quarter out again (the queue's head moves on), then the rest back: the ring
+    // wraps, then grows past its first sizes with the oldest parked copy still first.
+    for (int i = 0; i < 10; ++i) out[i]->Recycle();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pool()->Spawn(plain), out[i]) << i;
+    for (int i = 10; i < 20; ++i) out[i]->Recycle();
+    for (int i = 0; i < 5; ++i) out[i]->Recycle();
+    std::vector<RecyclableObject*> expected(out.begin() + 5, out.begin() + 20);
+    expected.insert(expected.end(), out.begin(), out.begin() + 5);
+    ASSERT_EQ(pool()->ParkedCount("Spark"), 20);
+    std::vector<RecyclableObject*> handedOut;
+    handedOut.reserve(20);
+    for (int i = 0; i < 20; ++i) handedOut.push_back(pool()->Spawn(plain));
+    EXPECT_EQ(handedOut, expected);
+    EXPECT_EQ(pool()->Created(), 20u) << "every one came from the queue";
+
+    // The same traffic again: nothing grows any more.
+    loop.Step();
+    const std::uint64_t traffic = pool()->Traffic();
+    testsupport::allocations = 0;
+    testsupport::counting = true;
+    for (int round = 0; round < 3; ++round) {
+        for (RecyclableObject* r : handedOut) r->Recycle();
+        for (RecyclableObject*& r : handedOut) r = pool()->Spawn(plain);
+    }
+    testsupport::counting = false;
+    EXPECT_EQ(testsupport::allocations.load(), 0);
+    EXPECT_EQ(pool()->Traffic(), traffic + 120);
+    EXPECT_EQ(pool()->Created(), 20u);
 }
 
 TEST_F(PoolObjectsTest, ParkedObjectDestroyedFromOutsideIsReplacedByANewCopy) {
