@@ -11,7 +11,7 @@ bool Same(const Vector3& a, const Vector3& b) {
 }
 
 const RectTransform* AsRect(const Transform* t) {
-    return dynamic_cast<const RectTransform*>(t);
+    return ObjectCast<RectTransform>(t);
 }
 
 }  // namespace
