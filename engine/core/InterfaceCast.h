@@ -1,8 +1,10 @@
 // Finding an interface a component implements (an event handler, a raycast filter, a ground
-// piece) on per-frame paths without a cross-cast each time: the answer is kept per concrete class.
+// piece), and the object behind an interface, on per-frame paths without a cross-cast each time:
+// the answer is kept per concrete class.
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -30,6 +32,19 @@ std::vector<InterfacePlace>& InterfacePlaces() {
     return places;
 }
 
+// Where the Object part sits inside objects of one concrete class, from the start of the whole
+// object (what dynamic_cast<const void*> gives, without a call into the runtime).
+struct ObjectPlace {
+    const std::type_info* type;
+    std::ptrdiff_t offset;  // [bytes] from the whole object to its Object part
+    bool isObject;
+};
+
+inline std::vector<ObjectPlace>& ObjectPlaces() {
+    static std::vector<ObjectPlace> places;
+    return places;
+}
+
 }  // namespace detail
 
 // dynamic_cast<I*>(o), paid once per concrete class. For interfaces (classes outside Object's tree)
@@ -49,6 +64,21 @@ I* InterfaceCast(Object* o) {
 template <class I>
 const I* InterfaceCast(const Object* o) {
     return InterfaceCast<I>(const_cast<Object*>(o));
+}
+
+// dynamic_cast<const Object*>(i) for an interface pointer, paid once per concrete class.
+template <class I>
+const Object* ObjectOf(const I* i) {
+    static_assert(std::is_polymorphic_v<I>, "ObjectOf needs an interface with virtual functions");
+    if (!i) return nullptr;
+    const std::type_info* type = &typeid(*i);
+    const char* whole = static_cast<const char*>(dynamic_cast<const void*>(i));
+    for (const detail::ObjectPlace& p : detail::ObjectPlaces())
+        if (p.type == type) return p.isObject ? reinterpret_cast<const Object*>(whole + p.offset) : nullptr;
+    const Object* found = dynamic_cast<const Object*>(i);
+    detail::ObjectPlaces().push_back(
+        {type, found ? reinterpret_cast<const char*>(found) - whole : 0, found != nullptr});
+    return found;
 }
 
 // The object's first component that implements I; nullptr when none (or no object).

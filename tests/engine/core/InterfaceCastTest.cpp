@@ -2,12 +2,14 @@
 // wherever the interface sits in it, with dynamic_cast paid only on a class's first sight.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InterfaceCast.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "tests/support/CountingDynamicCast.h"
 
@@ -102,6 +104,38 @@ TEST_F(InterfaceCastTest, EveryObjectOfAClassGetsDynamicCastsAnswerAndOnlyTheFir
         }
     }
     EXPECT_EQ(InterfaceCast<IProbe>(static_cast<Object*>(nullptr)), nullptr);
+}
+
+TEST_F(InterfaceCastTest, TheObjectBehindAnInterfaceIsFoundForEveryObjectOfAClassAfterOneCast) {
+    auto probes = [&] {
+        std::vector<std::pair<Component*, IProbe*>> out;
+        for (Component* c : MakeOneOfEach())
+            if (auto* p = dynamic_cast<IProbe*>(c)) out.emplace_back(c, p);
+        return out;
+    };
+    const auto first = probes();
+    ASSERT_EQ(first.size(), 3u);
+    testsupport::dynamicCasts = 0;
+    testsupport::countingCasts = true;
+    for (const auto& [component, probe] : first) EXPECT_EQ(ObjectOf(probe), component);
+    testsupport::countingCasts = false;
+    EXPECT_EQ(testsupport::dynamicCasts.load(), 3);
+
+    const auto second = probes();
+    testsupport::dynamicCasts = 0;
+    testsupport::countingCasts = true;
+    for (const auto& [component, probe] : second) {
+        EXPECT_EQ(ObjectOf(probe), component);
+        // A Ref to the interface reads none once its object is gone, without a cast either.
+        Ref<IProbe> ref = probe;
+        EXPECT_EQ(ref.get(), probe);
+    }
+    testsupport::countingCasts = false;
+    EXPECT_EQ(testsupport::dynamicCasts.load(), 0);
+    Ref<IProbe> ref = second.front().second;
+    Object::DestroyImmediate(second.front().first->gameObject());
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ObjectOf(static_cast<IProbe*>(nullptr)), nullptr);
 }
 
 TEST_F(InterfaceCastTest, GetInterfaceFindsTheFirstComponentThatImplementsIt) {

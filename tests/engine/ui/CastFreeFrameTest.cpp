@@ -1,5 +1,6 @@
 // A warm UI frame tells its types without dynamic_cast: layout, the raycast of a pointer resting on
-// a button inside a group and a mask, hover transitions and a drag moving every frame.
+// a button inside a group and a mask or on a camera canvas, hover transitions and a drag moving
+// every frame.
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,7 +36,7 @@ long CastsOver(Loop& loop, int frames, PerFrame&& perFrame) {
     return testsupport::dynamicCasts.load();
 }
 
-TEST_F(CastFreeFrameTest, PointerRestingOnAButtonInAGroupAndAMaskAndADragMakeNoCasts) {
+TEST_F(CastFreeFrameTest, PointerRestingOnAButtonInAGroupAndAMaskOrOnACameraCanvasAndADragMakeNoCasts) {
     canvas->gameObject()->AddComponent<CanvasScaler>()->SetUiScaleMode(
         CanvasScaler::ScaleMode::ScaleWithScreenSize);
     RectTransform* panel = MakeRect("Panel", canvas->transform(), {0, 0}, {600, 400});
@@ -49,6 +50,12 @@ TEST_F(CastFreeFrameTest, PointerRestingOnAButtonInAGroupAndAMaskAndADragMakeNoC
     RectTransform* moving = MakeRect("Moving", panel, {0, 150}, {40, 40});
     moving->gameObject()->AddComponent<Image>();
     MakeTarget<DragRecorder>("Handle", panel, {150, 0}, {100, 100});
+    // A camera canvas is laid out every frame, and its hits keep a reference to the camera.
+    auto* cam = GameObject::Create("Camera")->AddComponent<TestCamera>();
+    Canvas* world = MakeCanvas("World");
+    world->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    world->SetWorldCamera(cam);
+    MakeTarget("Far", world->transform(), {-300, -200}, {100, 100});
 
     // Warm: the pointer enters the button and every class is seen once.
     InputFeed::PointerMove(kMouseLeft, At(-100, 0));
@@ -80,6 +87,14 @@ TEST_F(CastFreeFrameTest, PointerRestingOnAButtonInAGroupAndAMaskAndADragMakeNoC
     loop.Step(1.0f / 60);
     EXPECT_NE(Journal().find("Handle:BeginDrag Handle:Drag"), std::string::npos) << Journal();
     EXPECT_NE(Journal().find("Handle:EndDrag"), std::string::npos) << Journal();
+
+    // Resting on the camera canvas's target.
+    journal.clear();
+    InputFeed::PointerMove(kMouseLeft, At(-300, -200));
+    loop.Step(1.0f / 60);
+    ASSERT_EQ(Journal(), "Handle:Exit Far:Enter");
+    EXPECT_EQ(CastsOver(loop, 30, [](int) {}), 0);
+    EXPECT_EQ(Journal(), "Handle:Exit Far:Enter");
 }
 
 }  // namespace
