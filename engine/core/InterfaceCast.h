@@ -23,12 +23,12 @@ struct InterfacePlace {
     bool implements;
 };
 
-// One list per interface, filled on the first sight of each class (main thread only, like the
-// scene itself). A class seen under two type_info addresses (two shared libraries) is merely kept
-// twice.
+// One list per interface, filled on the first sight of each class. Per thread, so a worker that
+// makes a Ref never races the main thread's lookups. A class seen under two type_info addresses
+// (two shared libraries) is merely kept twice.
 template <class I>
 std::vector<InterfacePlace>& InterfacePlaces() {
-    static std::vector<InterfacePlace> places;
+    thread_local std::vector<InterfacePlace> places;
     return places;
 }
 
@@ -40,8 +40,9 @@ struct ObjectPlace {
     bool isObject;
 };
 
+// Per thread, as above.
 inline std::vector<ObjectPlace>& ObjectPlaces() {
-    static std::vector<ObjectPlace> places;
+    thread_local std::vector<ObjectPlace> places;
     return places;
 }
 
