@@ -86,7 +86,7 @@ GameObject* FindInScenes(bool (*match)(GameObject*, const void*), const void* ar
         false,
         [](Object* o, void* c) {
             auto* x = static_cast<Ctx*>(c);
-            auto* go = dynamic_cast<GameObject*>(o);
+            auto* go = ObjectCast<GameObject>(o);
             if (go && x->match(go, x->arg)) {
                 *x->found = go;
                 return false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/InterfaceCast.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -60,7 +61,7 @@ private:
             life = static_cast<const Object*>(object)->Life();
         } else {
             // An interface: find the Object that implements it.
-            if (const Object* o = dynamic_cast<const Object*>(object)) life = o->Life();
+            if (const Object* o = ObjectOf(object)) life = o->Life();
         }
         if (!life) ptr = nullptr;
     }

@@ -172,7 +172,7 @@ Component* World::AddComponent(GameObject* go, std::unique_ptr<Component> compon
         Debug::LogError("[GameObject] Cannot add a component to '" + go->name() + "': it is being destroyed");
         return nullptr;
     }
-    if (auto* t = dynamic_cast<Transform*>(component.get())) {
+    if (auto* t = ObjectCast<Transform>(component.get())) {
         Transform* old = go->transformComponent;
         if (typeid(*t) == typeid(*old) || typeid(*t) == typeid(Transform)) return old;
         if (typeid(*old) != typeid(Transform)) {
@@ -204,7 +204,7 @@ Component* World::AddComponent(GameObject* go, std::unique_ptr<Component> compon
     Component* raw = component.get();
     raw->owner = go;
     go->componentList.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    if (auto* b = ObjectCast<Behaviour>(raw)) {
         if (awakeBatchDepth > 0) {
             b->awakeDeferred = true;
             batchComponents.emplace_back(raw);
@@ -216,7 +216,7 @@ Component* World::AddComponent(GameObject* go, std::unique_ptr<Component> compon
 }
 
 void World::Wake(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = ObjectCast<Behaviour>(c);
     if (!b || b->awakeDeferred || b->destroying || !b->IsAlive()) return;
     GameObject* go = b->owner;
     std::shared_ptr<ObjectLife> life = b->Life();
@@ -309,7 +309,7 @@ void World::UpdateActivation(GameObject* go, bool parentActive) {
             if (!c || !r || r->activeInTree != target) continue;
             if (target) {
                 Wake(c);
-            } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            } else if (auto* b = ObjectCast<Behaviour>(c)) {
                 Disable(b);
                 if (cr) StopAllRoutines(b);
             }
@@ -322,7 +322,7 @@ void World::EndAwakeBatch() {
     std::vector<Ref<Component>> batch;
     batch.swap(batchComponents);
     for (auto& r : batch)
-        if (auto* b = dynamic_cast<Behaviour*>(r.get())) b->awakeDeferred = false;
+        if (auto* b = ObjectCast<Behaviour>(r.get())) b->awakeDeferred = false;
     for (auto& r : batch) {
         Component* c = r.get();
         if (c && c->owner && c->owner->activeInTree) Wake(c);
@@ -401,7 +401,7 @@ void World::SetParent(Transform* child, Transform* parent, bool worldPositionSta
 
 void World::Destroy(Object* obj, float delaySeconds) {
     if (!obj || !obj->IsAlive()) return;
-    if (dynamic_cast<Transform*>(obj)) {
+    if (ObjectCast<Transform>(obj)) {
         Debug::LogError("[Object] Destroying a Transform is not allowed; destroy its GameObject instead");
         return;
     }
@@ -416,10 +416,10 @@ void World::Destroy(Object* obj, float delaySeconds) {
 
 void World::DestroyImmediate(Object* obj) {
     if (!obj || !obj->IsAlive()) return;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    if (auto* go = ObjectCast<GameObject>(obj)) {
         DestroyGameObject(go);
-    } else if (auto* c = dynamic_cast<Component*>(obj)) {
-        if (dynamic_cast<Transform*>(c)) {
+    } else if (auto* c = ObjectCast<Component>(obj)) {
+        if (ObjectCast<Transform>(c)) {
             Debug::LogError("[Object] Destroying a Transform is not allowed; destroy its GameObject instead");
             return;
         }
@@ -443,17 +443,17 @@ void World::DestroyGameObject(GameObject* go) {
     for (GameObject* g : tree) {
         if (!g->activeInTree) continue;
         for (std::size_t i = 0; i < g->componentList.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(g->componentList[i].get())) Disable(b);
+            if (auto* b = ObjectCast<Behaviour>(g->componentList[i].get())) Disable(b);
     }
     for (GameObject* g : tree)
         for (std::size_t i = 0; i < g->componentList.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(g->componentList[i].get()); b && b->awoken) {
+            if (auto* b = ObjectCast<Behaviour>(g->componentList[i].get()); b && b->awoken) {
                 b->destroying = true;
                 Guarded("OnDestroy", b, [&] { b->OnDestroy(); });
             }
     for (GameObject* g : tree)
         for (std::size_t i = 0; i < g->componentList.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(g->componentList[i].get())) {
+            if (auto* b = ObjectCast<Behaviour>(g->componentList[i].get())) {
                 b->destroying = true;
                 StopAllRoutines(b);
                 RemoveFromAllLists(b);
@@ -480,7 +480,7 @@ void World::DestroyComponent(Component* c) {
     c->destroying = true;
     std::shared_ptr<ObjectLife> life = c->Life();
     std::shared_ptr<ObjectLife> goLife = go->Life();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ObjectCast<Behaviour>(c)) {
         Disable(b);
         if (life->alive && goLife->alive && b->awoken) Guarded("OnDestroy", b, [&] { b->OnDestroy(); });
         if (!life->alive || !goLife->alive) return;  // the object went away with it
@@ -527,9 +527,9 @@ void World::OnBehaviourDeleted(Behaviour* b) {
 
 void World::DontDestroyOnLoad(Object* obj) {
     if (!obj || !obj->IsAlive()) return;
-    GameObject* go = dynamic_cast<GameObject*>(obj);
+    GameObject* go = ObjectCast<GameObject>(obj);
     if (!go)
-        if (auto* c = dynamic_cast<Component*>(obj)) go = c->owner;
+        if (auto* c = ObjectCast<Component>(obj)) go = c->owner;
     if (!go) return;  // data assets live outside scenes anyway
     GameObject* root = go->transformComponent->root()->owner;
     Scene* ddol = EnsureDontDestroyScene();

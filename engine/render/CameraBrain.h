@@ -28,6 +28,8 @@ struct BlendDefinition {
 // rig rests while the game is paused.
 class CameraBrain : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(CameraBrain, Behaviour)
+
     CameraBrain() = default;
     ~CameraBrain() override;
 

@@ -14,6 +14,8 @@ struct CameraState;
 // lookAt().position() + TrackedObjectOffset, rolled level. Damping times as in ThirdPersonFollow.
 class CameraComposer : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(CameraComposer, Behaviour)
+
     CameraComposer() = default;
 
     Vector3 TrackedObjectOffset{0, 0, 0};  // added to the target's position, world axes [m]

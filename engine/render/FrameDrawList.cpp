@@ -45,8 +45,8 @@ void AddGraphic(const Graphic& g, std::vector<UiDrawItem>& out) {
     const Color color = g.drawColor();
     if (color.a <= 0) return;
 
-    const Image* image = dynamic_cast<const Image*>(&g);
-    const Text* text = dynamic_cast<const Text*>(&g);
+    const Image* image = ObjectCast<Image>(&g);
+    const Text* text = ObjectCast<Text>(&g);
     Rect area = rt->rect();
     UiDrawItem item;
     item.color = color;
@@ -100,7 +100,7 @@ void CollectGraphics(const Canvas* sorting, const Transform* node, std::vector<U
     const GameObject* go = node->gameObject();
     if (!go || !go->activeInHierarchy()) return;
     for (const auto& c : go->components()) {
-        const Graphic* g = dynamic_cast<const Graphic*>(c.get());
+        const Graphic* g = ObjectCast<Graphic>(c.get());
         if (!g || !g->isActiveAndEnabled()) continue;
         const Canvas* own = g->canvas();
         if (own && own->sortingCanvas() == sorting) AddGraphic(*g, out);
@@ -118,7 +118,7 @@ void FrameDrawList::CollectMeshes(const Camera& camera, std::vector<MeshDrawItem
     const Vector3 forward = ct->forward();
     const float nearPlane = camera.nearClipPlane(), farPlane = camera.farClipPlane();
     for (const Renderer* r : Renderer::ActiveRenderers()) {
-        const MeshRenderer* mr = dynamic_cast<const MeshRenderer*>(r);
+        const MeshRenderer* mr = ObjectCast<MeshRenderer>(r);
         if (!mr) continue;
         const Mesh* mesh = mr->drawnMesh();
         if (!mesh || mesh->triangles().empty()) continue;
@@ -153,7 +153,7 @@ void FrameDrawList::CollectSprites(const Camera& camera, std::vector<SpriteDrawI
     const Vector3 camRight = ct->right(), camUp = ct->up();
     const float nearPlane = camera.nearClipPlane(), farPlane = camera.farClipPlane();
     for (const Renderer* r : Renderer::ActiveRenderers()) {
-        const SpriteRenderer* sr = dynamic_cast<const SpriteRenderer*>(r);
+        const SpriteRenderer* sr = ObjectCast<SpriteRenderer>(r);
         if (!sr || sr->color().a <= 0) continue;
         const GameObject* go = sr->gameObject();
         if (!go || (camera.cullingMask() & (1 << go->layer())) == 0) continue;

@@ -28,6 +28,8 @@ struct CameraState;
 // target is damped per axis of the target's own frame.
 class ThirdPersonFollow : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(ThirdPersonFollow, Behaviour)
+
     ThirdPersonFollow() = default;
 
     Vector3 Damping{0.1f, 0.5f, 0.3f};       // [s] per target axis (x right, y up, z forward), >= 0

@@ -36,6 +36,8 @@ struct CameraState {
 // brain copies the lens to the real camera after the updates and before drawing.
 class VirtualCamera : public Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(VirtualCamera, Behaviour)
+
     VirtualCamera() = default;
     ~VirtualCamera() override;
 

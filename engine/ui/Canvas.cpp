@@ -42,7 +42,7 @@ std::function<ICameraProjector*()>& MainCameraProvider() {
 Canvas* CanvasAbove(const Transform* t) {
     for (Transform* p = t ? t->parent() : nullptr; p; p = p->parent()) {
         for (const auto& c : p->gameObject()->components()) {
-            auto* canvas = dynamic_cast<Canvas*>(c.get());
+            auto* canvas = ObjectCast<Canvas>(c.get());
             if (canvas && canvas->isActiveAndEnabled()) return canvas;
         }
     }
@@ -72,7 +72,7 @@ Canvas::~Canvas() {
 
 void Canvas::OnEnable() {
     InstallUiHooks();
-    if (!dynamic_cast<RectTransform*>(transform())) gameObject()->AddComponent<RectTransform>();
+    if (!ObjectCast<RectTransform>(transform())) gameObject()->AddComponent<RectTransform>();
     Registry().push_back(this);
     MarkLayoutChanged();
     if (isRootCanvas()) UpdateRootTransform();
@@ -96,7 +96,7 @@ void Canvas::SetMainCameraProvider(std::function<ICameraProjector*()> provider) 
 }
 
 RectTransform* Canvas::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return ObjectCast<RectTransform>(transform());
 }
 
 bool Canvas::isRootCanvas() const {
@@ -123,7 +123,7 @@ float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return rootCanvas()->scaleFactor();
     if (gameObject()) {
         for (const auto& c : gameObject()->components()) {
-            auto* scaler = dynamic_cast<CanvasScaler*>(c.get());
+            auto* scaler = ObjectCast<CanvasScaler>(c.get());
             if (scaler && scaler->enabled())
                 return scaler->ComputeScaleFactor(
                     {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
@@ -136,7 +136,7 @@ float Canvas::referencePixelsPerUnit() const {
     const Canvas* root = rootCanvas();
     if (root->gameObject()) {
         for (const auto& c : root->gameObject()->components()) {
-            auto* scaler = dynamic_cast<CanvasScaler*>(c.get());
+            auto* scaler = ObjectCast<CanvasScaler>(c.get());
             if (scaler && scaler->enabled()) return scaler->referencePixelsPerUnit();
         }
     }

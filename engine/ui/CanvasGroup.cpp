@@ -14,7 +14,7 @@ void ForEachGroup(const GameObject* object, Visit&& visit) {
     for (Transform* t = object ? object->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
         for (const auto& c : t->gameObject()->components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = ObjectCast<CanvasGroup>(c.get());
             if (!g || !g->enabled()) continue;
             visit(*g);
             if (g->ignoreParentGroups()) stop = true;

@@ -35,7 +35,7 @@ struct Candidate {
 
 Canvas* EnabledCanvasOn(const GameObject* go) {
     for (const auto& c : go->components()) {
-        auto* canvas = dynamic_cast<Canvas*>(c.get());
+        auto* canvas = ObjectCast<Canvas>(c.get());
         if (canvas && canvas->isActiveAndEnabled()) return canvas;
     }
     return nullptr;
@@ -59,7 +59,7 @@ struct Walk {
             counter = &ownDepth;
         }
         for (const auto& comp : go->components()) {
-            auto* g = dynamic_cast<Graphic*>(comp.get());
+            auto* g = ObjectCast<Graphic>(comp.get());
             if (!g || !g->isActiveAndEnabled() || g->canvasRenderer().cull()) continue;
             const int d = (*counter)++;
             if (g->raycastTarget()) out.push_back({g, sortCanvas, camera, overlay, canvasIndex, d});

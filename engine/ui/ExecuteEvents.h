@@ -2,10 +2,12 @@
 // to the nearest ancestor that has one.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InterfaceCast.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -29,13 +31,13 @@ public:
     template <class Handler, class Call>
     static bool Execute(GameObject* object, Call&& call) {
         if (!CanHandle<Handler>(object)) return false;
-        std::vector<Ref<Handler>> handlers;
+        // The component's Ref tells whether the handler is still alive at its turn.
+        std::vector<std::pair<Ref<Component>, Handler*>> handlers;
         for (const auto& c : object->components())
-            if (IsHandler<Handler>(c.get())) handlers.emplace_back(dynamic_cast<Handler*>(c.get()));
+            if (IsHandler<Handler>(c.get())) handlers.emplace_back(c.get(), InterfaceCast<Handler>(c.get()));
         bool called = false;
-        for (auto& h : handlers) {
-            Handler* handler = h.get();
-            if (!handler) continue;
+        for (auto& [component, handler] : handlers) {
+            if (!component) continue;
             call(*handler);
             called = true;
         }
@@ -61,8 +63,8 @@ public:
 private:
     template <class Handler>
     static bool IsHandler(Component* c) {
-        if (!dynamic_cast<Handler*>(c)) return false;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) return b->isActiveAndEnabled();
+        if (!InterfaceCast<Handler>(c)) return false;
+        if (auto* b = ObjectCast<Behaviour>(c)) return b->isActiveAndEnabled();
         return true;
     }
 };

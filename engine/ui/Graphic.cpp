@@ -5,6 +5,7 @@
 
 #include "engine/assets/Reflector.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InterfaceCast.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -27,13 +28,13 @@ Graphic::~Graphic() {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return ObjectCast<RectTransform>(transform());
 }
 
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent()) {
         for (const auto& c : t->gameObject()->components()) {
-            auto* canvas = dynamic_cast<Canvas*>(c.get());
+            auto* canvas = ObjectCast<Canvas>(c.get());
             if (canvas && canvas->isActiveAndEnabled()) return canvas;
         }
     }
@@ -57,15 +58,15 @@ bool Graphic::Raycast(Vector2 screenPoint, ICameraProjector* eventCamera) const 
         bool endHere = false;
         for (const auto& c : t->gameObject()->components()) {
             Component* comp = c.get();
-            if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
+            if (auto* canvas = ObjectCast<Canvas>(comp)) {
                 if (canvas->isActiveAndEnabled() && canvas->overrideSorting()) endHere = true;
                 continue;
             }
-            auto* filter = dynamic_cast<ICanvasRaycastFilter*>(comp);
+            auto* filter = InterfaceCast<ICanvasRaycastFilter>(comp);
             if (!filter) continue;
-            auto* behaviour = dynamic_cast<Behaviour*>(comp);
+            auto* behaviour = ObjectCast<Behaviour>(comp);
             if (behaviour && !behaviour->enabled()) continue;
-            if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+            if (auto* group = ObjectCast<CanvasGroup>(comp)) {
                 if (groupsIgnored) continue;
                 if (!group->blocksRaycasts()) return false;
                 if (group->ignoreParentGroups()) groupsIgnored = true;

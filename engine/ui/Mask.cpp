@@ -7,7 +7,7 @@
 namespace engine {
 
 RectTransform* Mask::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return ObjectCast<RectTransform>(transform());
 }
 
 bool Mask::IsRaycastLocationValid(Vector2 screenPoint, ICameraProjector* eventCamera) const {

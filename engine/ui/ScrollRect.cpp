@@ -27,7 +27,7 @@ ScrollRect::~ScrollRect() = default;
 
 RectTransform* ScrollRect::viewport() const {
     if (RectTransform* v = viewportRef.get()) return v;
-    return dynamic_cast<RectTransform*>(transform());
+    return ObjectCast<RectTransform>(transform());
 }
 
 bool ScrollRect::Bounds(Rect& contentBounds, Rect& viewBounds) const {

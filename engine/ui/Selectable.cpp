@@ -165,7 +165,7 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
             break;
         }
         case Transition::SpriteSwap: {
-            auto* image = dynamic_cast<Image*>(graphic);
+            auto* image = ObjectCast<Image>(graphic);
             if (!image) break;
             std::shared_ptr<Sprite> s;
             switch (state) {

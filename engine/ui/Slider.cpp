@@ -124,9 +124,9 @@ bool Slider::MayDrag(const PointerEventData& eventData) const {
 
 void Slider::UpdateDrag(const PointerEventData& eventData, ICameraProjector* camera) {
     RectTransform* clickRect = nullptr;
-    if (RectTransform* h = handle.get()) clickRect = dynamic_cast<RectTransform*>(h->parent());
+    if (RectTransform* h = handle.get()) clickRect = ObjectCast<RectTransform>(h->parent());
     if (!clickRect)
-        if (RectTransform* f = fill.get()) clickRect = dynamic_cast<RectTransform*>(f->parent());
+        if (RectTransform* f = fill.get()) clickRect = ObjectCast<RectTransform>(f->parent());
     if (!clickRect) return;
     const Rect r = clickRect->rect();
     const int a = axis();

@@ -12,6 +12,8 @@ class Rigidbody;
 
 class TriggerArea : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(TriggerArea, engine::Behaviour)
+
     // Bodies of colliders with a character motor (Mover) on their object, each once, in order
     // of entry. Destroyed bodies read as none until they leave.
     std::vector<engine::Ref<engine::Rigidbody>> rigidbodiesInTriggerArea;

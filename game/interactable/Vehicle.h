@@ -16,6 +16,8 @@ class Transform;
 // counts as touching it too.
 class Vehicle : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Vehicle, engine::Behaviour)
+
     std::vector<engine::Ref<engine::Transform>> waypoints;  // the path, through their current positions
     float duration = 5;                                     // time along the whole path [s of game time], > 0
     engine::Ref<engine::Transform> playerContainer;         // the player rides attached to it

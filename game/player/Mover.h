@@ -26,6 +26,8 @@ class Transform;
 // SetVelocity.
 class Mover : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Mover, engine::Behaviour)
+
     // --- Authored ---
     float groundStepHeightRatio = 0.25f;  // part of colliderHeight left free below, 0..1
     float colliderHeight = 2;             // full height of the character [m], >= 0

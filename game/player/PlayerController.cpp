@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InterfaceCast.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -146,7 +147,8 @@ void PlayerController::Update() {
 
     if (!isJumping && !flying && motor != nullptr) {
         if (engine::Collider* ground = motor->GetGroundCollider()) {
-            if (IGroundObject* piece = ground->GetComponent<IGroundObject>()) piece->OnPlayerStanding(this);
+            if (IGroundObject* piece = engine::GetInterface<IGroundObject>(ground->gameObject()))
+                piece->OnPlayerStanding(this);
         }
     }
 }

@@ -27,6 +27,8 @@ class PlayerGraphic;
 // The velocity of a step is built from the fallVelocity of the previous step.
 class PlayerController : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(PlayerController, engine::Behaviour)
+
     // Raised once when the character lands after fallVelocity reached deadFallVelocity.
     static inline engine::Event<> OnDead;
 

@@ -14,6 +14,8 @@ class VehicleData;
 
 class PlayerGraphic : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(PlayerGraphic, engine::Behaviour)
+
     // Raised with the vehicle's Fly flag when one is put on, with false when it is taken off. The
     // event lives with the input screen that hears it (game/input/FlyToggle.h); this is its name here.
     static inline engine::Event<bool>& OnToggleFly = FlyToggle::OnToggleFly;

@@ -17,6 +17,8 @@ class VehicleData;
 
 class PlayerModel : public KilnExtension::RecyclableObject {
 public:
+    ENGINE_OBJECT_TYPE(PlayerModel, KilnExtension::RecyclableObject)
+
     engine::Ref<PlayerAnimator> animator;                      // authored
     std::vector<engine::Ref<engine::Transform>> jetpackSlots;  // authored, in attach order
 

@@ -10,6 +10,8 @@ class GameObject;
 
 class Teleport : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(Teleport, engine::Behaviour)
+
     // Sets the object's world position; none is ignored.
     void TeleportTo(engine::GameObject* target, const engine::Vector3& endPosition);
 };

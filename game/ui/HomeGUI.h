@@ -15,6 +15,8 @@ class IslandData;
 
 class HomeGUI : public KilnExtension::GUI::BaseGUI {
 public:
+    ENGINE_OBJECT_TYPE(HomeGUI, KilnExtension::GUI::BaseGUI)
+
     static constexpr const char* PlayTimeKey = "PlayTime";  // float, seconds of play
 
     engine::Ref<engine::Button> openSettingButton;

@@ -57,7 +57,7 @@ void MapGUI::Open() {
 
 float MapGUI::EdgePadding() const {
     const engine::RectTransform* area = content.get();
-    const auto* view = area != nullptr ? dynamic_cast<const engine::RectTransform*>(area->parent()) : nullptr;
+    const auto* view = area != nullptr ? engine::ObjectCast<engine::RectTransform>(area->parent()) : nullptr;
     const float half = view != nullptr ? view->rect().height * 0.5f : 0;
     return std::max(itemDistance * 0.5f, half);
 }

@@ -45,7 +45,7 @@ void SkinShopGUI::LayOut() {
         rect->SetAnchoredPosition({x, y});
     }
     // A parent that scrolls grows with the rows.
-    if (auto* parent = dynamic_cast<engine::RectTransform*>(
+    if (auto* parent = engine::ObjectCast<engine::RectTransform>(
             items.empty() || !items[0] ? nullptr : items[0]->transform()->parent())) {
         const float height = rows * cellSize.y + (rows > 0 ? (rows - 1) * spacing.y : 0);
         parent->SetSizeDelta({parent->sizeDelta().x, height});

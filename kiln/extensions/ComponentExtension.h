@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/InterfaceCast.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -22,7 +23,7 @@ const engine::Object* AsObject(const T* item) {
     if constexpr (std::is_base_of_v<engine::Object, T>)
         return item;
     else
-        return dynamic_cast<const engine::Object*>(item);
+        return engine::ObjectOf(item);
 }
 template <class T>
 const engine::Object* AsObject(const engine::Ref<T>& item) {

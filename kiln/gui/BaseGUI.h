@@ -22,6 +22,8 @@ namespace KilnExtension::GUI {
 // without opens and closes at once (with an error line when it wakes).
 class BaseGUI : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(BaseGUI, engine::Behaviour)
+
     ~BaseGUI() override = 0;
 
     // One-shot: runs at the start of the next Close, then is cleared. Set through OnClose.

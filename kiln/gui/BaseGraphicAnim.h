@@ -10,6 +10,8 @@ namespace KilnExtension::Animation {
 
 class BaseGraphicAnim : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(BaseGraphicAnim, engine::Behaviour)
+
     ~BaseGraphicAnim() override = 0;
 
     bool ControlByGUIAnim = true;  // the screen's GUIAnim plays this animation

@@ -19,6 +19,8 @@ namespace KilnExtension::Animation {
 
 class GUIAnim : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(GUIAnim, engine::Behaviour)
+
     bool animatingInteractable = true;  // the canvas group stays interactable while animating
     bool skipOpenAnim = false;          // open shows the visible look at once
     bool skipCloseAnim = false;         // close shows the hidden look at once

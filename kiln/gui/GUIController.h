@@ -85,7 +85,7 @@ private:
         bool (*isA)(const BaseGUI*);
         template <class T>
         static ScreenType Of() {
-            return {&typeid(T), [](const BaseGUI* g) { return dynamic_cast<const T*>(g) != nullptr; }};
+            return {&typeid(T), [](const BaseGUI* g) { return engine::IsA<T>(g); }};
         }
     };
     BaseGUI* GetGUIErased(const std::string& guiName, const ScreenType& type);

@@ -9,7 +9,7 @@
 namespace KilnExtension::Animation {
 
 void GraphicMove::Awake() {
-    targetRef = dynamic_cast<engine::RectTransform*>(transform());
+    targetRef = engine::ObjectCast<engine::RectTransform>(transform());
 }
 
 engine::RectTransform* GraphicMove::target() const {
@@ -18,7 +18,7 @@ engine::RectTransform* GraphicMove::target() const {
 
 engine::RectTransform* GraphicMove::Target() {
     // A RectTransform may replace the Transform after Awake; look again when needed.
-    if (!targetRef) targetRef = dynamic_cast<engine::RectTransform*>(transform());
+    if (!targetRef) targetRef = engine::ObjectCast<engine::RectTransform>(transform());
     return targetRef.get();
 }
 

@@ -133,7 +133,7 @@ private:
     template <class T>
     static T* As(RecyclableObject* obj) {
         if (!obj) return nullptr;
-        T* typed = dynamic_cast<T*>(obj);
+        T* typed = engine::ObjectCast<T>(obj);
         if (!typed) LogNotOfType(obj);
         return typed;
     }

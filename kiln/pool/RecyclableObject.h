@@ -15,6 +15,8 @@ class PoolObjects;
 // OnSpawn / OnRecycled; an OnSpawn override calls the base so the auto-recycle timer still runs.
 class RecyclableObject : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(RecyclableObject, engine::Behaviour)
+
     bool isAutoRecycle = false;  // park itself timeAutoRecycle after each spawn
     float timeAutoRecycle = 0;   // delay of the auto-recycle [s of game time], >= 0
 

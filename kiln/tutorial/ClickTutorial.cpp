@@ -57,7 +57,7 @@ void ClickTutorial::Show(engine::Button* button, std::function<void()> finish) {
     if (handAnim) handAnim->SetTrigger(PLAY_TRIGGER);
     engine::Debug::Log("Tutorial for " + button->name() + ": ");
 
-    auto* target = dynamic_cast<engine::RectTransform*>(button->transform());
+    auto* target = engine::ObjectCast<engine::RectTransform>(button->transform());
     if (mask && target) {
         const engine::Rect area = target->rect();
         mask->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, area.width);

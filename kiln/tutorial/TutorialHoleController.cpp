@@ -6,7 +6,7 @@
 namespace KilnExtension {
 
 engine::RectTransform* TutorialHoleController::rectTransform() const {
-    if (!m_RectTransform) m_RectTransform = dynamic_cast<engine::RectTransform*>(transform());
+    if (!m_RectTransform) m_RectTransform = engine::ObjectCast<engine::RectTransform>(transform());
     return m_RectTransform.get();
 }
 

@@ -20,6 +20,8 @@ class AreaPointGroup;
 
 class ParkourArea : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(ParkourArea, engine::Behaviour)
+
     // Names of the child objects that hold the authored suicide points and point groups.
     static constexpr const char* SuicideGroupName = "SuicidePoints";
     static constexpr const char* AreaPointGroupName = "AreaPointGroup";

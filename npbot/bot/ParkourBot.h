@@ -37,6 +37,8 @@ class ParkourArea;
 // crash, fall and leaving routines and the agent's jump run beside the states.
 class ParkourBot : public KilnExtension::RecyclableObject {
 public:
+    ENGINE_OBJECT_TYPE(ParkourBot, KilnExtension::RecyclableObject)
+
     static constexpr int LogicInterval = 15;  // frames skipped between two decisions
 
     // --- Authored ---

@@ -27,6 +27,8 @@ namespace NPBot {
 // (autoTraverseOffMeshLink off on the template); the link handling here runs only then.
 class AgentController : public engine::Behaviour {
 public:
+    ENGINE_OBJECT_TYPE(AgentController, engine::Behaviour)
+
     using LinkAction = std::function<void(const engine::Vector3& end, engine::GameObject* link,
                                           std::function<void()> finish)>;
     static constexpr int calculateInterval = 2;         // frames skipped between path-corner refreshes

@@ -17,6 +17,8 @@ namespace NPBot {
 
 class ConnectText : public KilnExtension::RecyclableObject {
 public:
+    ENGINE_OBJECT_TYPE(ConnectText, KilnExtension::RecyclableObject)
+
     engine::Ref<engine::Text> text;
     float timeFade = 0.5f;  // each fade [s of real time], >= 0
     float timeShow = 1;     // fully shown [s of real time], >= 0

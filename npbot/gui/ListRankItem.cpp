@@ -7,7 +7,7 @@ namespace NPBot {
 
 void ListRankItem::OnItemDisplayed(RankItem* item, int index) {
     const float y = -rowHeight * static_cast<float>(index);
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(item->transform()))
+    if (auto* rect = engine::ObjectCast<engine::RectTransform>(item->transform()))
         rect->SetAnchoredPosition(engine::Vector2(rect->anchoredPosition().x, y));
     else
         item->transform()->SetLocalPosition(engine::Vector3(0, y, 0));

@@ -19,7 +19,7 @@ namespace {
 constexpr int kMaxLines = 32;  // slots looked at for a free line
 
 float LineY(engine::Transform* line) {
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(line)) return rect->anchoredPosition().y;
+    if (auto* rect = engine::ObjectCast<engine::RectTransform>(line)) return rect->anchoredPosition().y;
     return line->localPosition().y;
 }
 }  // namespace
@@ -54,7 +54,7 @@ void RankUI::PushNotification(const std::string& name, bool connect) {
     // As many lines as the parent's rectangle holds (any number up to the cap without one), so
     // a burst of announcements cannot run over what lies below.
     int slots = kMaxLines;
-    if (auto* area = dynamic_cast<engine::RectTransform*>(parent); area != nullptr && lineSpacing > 0) {
+    if (auto* area = engine::ObjectCast<engine::RectTransform>(parent); area != nullptr && lineSpacing > 0) {
         const float height = area->rect().height;
         if (height > 0) slots = std::clamp(static_cast<int>(height / lineSpacing), 1, kMaxLines);
     }
@@ -83,7 +83,7 @@ void RankUI::PushNotification(const std::string& name, bool connect) {
 
 void RankUI::PlaceLine(engine::Transform* line, int slot) const {
     const float y = -lineSpacing * static_cast<float>(slot);
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(line))
+    if (auto* rect = engine::ObjectCast<engine::RectTransform>(line))
         rect->SetAnchoredPosition(engine::Vector2(rect->anchoredPosition().x, y));
     else
         line->SetLocalPosition(engine::Vector3(0, y, 0));

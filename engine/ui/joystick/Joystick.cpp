@@ -143,7 +143,7 @@ float Joystick::SnapFloat(float value, engine::AxisOptions snapAxis) const {
 Vector2 Joystick::ScreenPointToAnchoredPosition(Vector2 screenPosition) const {
     RectTransform* bg = background.get();
     if (!bg) return Vector2::zero();
-    auto* parent = dynamic_cast<RectTransform*>(bg->parent());
+    auto* parent = ObjectCast<RectTransform>(bg->parent());
     if (!parent) return Vector2::zero();
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, screenPosition, EventCamera(),

@@ -20,6 +20,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RegisterUiTypes.h"
+#include "tests/support/CountingDynamicCast.h"
 
 namespace {
 
@@ -224,6 +225,46 @@ TEST_F(FrameDrawListTest, UiImagesCarryTheirPictureCutByTheirFill) {
     EXPECT_TRUE(ui[4].texture.empty()) << "a sprite without a texture file is a plain rectangle";
     EXPECT_TRUE(ui[5].texture.empty());
     EXPECT_EQ(ui[5].kind, UiDrawKind::Rect);
+}
+
+// A frame's collection tells meshes from sprites and images from texts by their declared types.
+TEST_F(FrameDrawListTest, AWarmFrameCollectsEverythingWithoutDynamicCast) {
+    MakeCube("Cube", {0, 0, 5}, Color::red());
+    GameObject* glow = GameObject::Create("Glow");
+    glow->transform()->SetPosition({0, 0, 8});
+    glow->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Create("Sprites/Glow", Rect(0, 0, 8, 8)));
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    RectTransform* panel = MakeRect("Panel", root->transform(), {0, 0}, {200, 100});
+    panel->gameObject()->AddComponent<Image>();
+    panel->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    RectTransform* layer = MakeRect("Layer", panel, {0, 0}, {100, 50});
+    auto* own = layer->gameObject()->AddComponent<Canvas>();
+    own->SetOverrideSorting(true);
+    own->SetSortingOrder(3);
+    MakeRect("Label", layer, {0, 0}, {100, 20})->gameObject()->AddComponent<Text>()->SetText("3");
+    Canvas::ForceUpdateCanvases();
+
+    std::vector<MeshDrawItem> meshes;
+    std::vector<SpriteDrawItem> sprites;
+    std::vector<UiDrawItem> ui;
+    auto collect = [&] {
+        FrameDrawList::CollectMeshes(*camera, meshes);
+        FrameDrawList::CollectSprites(*camera, sprites);
+        FrameDrawList::CollectUi(ui);
+    };
+    collect();
+    ASSERT_EQ(meshes.size(), 1u);
+    ASSERT_EQ(sprites.size(), 1u);
+    ASSERT_EQ(ui.size(), 2u);
+    EXPECT_EQ(ui[1].kind, UiDrawKind::Text) << "the overriding canvas is drawn after its parent";
+    testsupport::dynamicCasts = 0;
+    testsupport::countingCasts = true;
+    collect();
+    testsupport::countingCasts = false;
+    EXPECT_EQ(testsupport::dynamicCasts.load(), 0);
+    EXPECT_EQ(ui.size(), 2u);
 }
 
 // The sky a camera shows: the procedural sky's gradient colours, and a blending sky's two pictures

@@ -33,6 +33,7 @@
 #include "npbot/gui/ListRankItem.h"
 #include "npbot/gui/RankUI.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/CountingDynamicCast.h"
 
 namespace {
 
@@ -46,6 +47,38 @@ void PrintStack(std::size_t size) {
     const int n = ::backtrace(frames, 48);
     std::fprintf(stderr, "--- allocation of %zu bytes\n", size);
     ::backtrace_symbols_fd(frames, n, STDERR_FILENO);
+}
+
+// SKYHOP_CAST_TRACE=1 prints the classes and call stack of each counted dynamic_cast to stderr.
+void PrintCastStack(const std::type_info& from, const std::type_info& to) {
+    void* frames[48];
+    const int n = ::backtrace(frames, 48);
+    std::fprintf(stderr, "--- dynamic_cast from %s to %s\n", from.name(), to.name());
+    ::backtrace_symbols_fd(frames, n, STDERR_FILENO);
+}
+
+struct CastBase {
+    virtual ~CastBase() = default;
+};
+struct CastDerived : CastBase {};
+struct CastOther : CastBase {};
+
+// Out of line, so the compiler cannot see the object's class and fold the cast away.
+[[gnu::noinline]] CastDerived* AsDerived(CastBase* b) {
+    return dynamic_cast<CastDerived*>(b);
+}
+
+TEST(CountingDynamicCastTest, FailedAndSucceededDowncastsAreCountedOnlyWhileCountingIsOn) {
+    CastDerived derived;
+    CastOther other;
+    testsupport::dynamicCasts = 0;
+    EXPECT_NE(AsDerived(&derived), nullptr);
+    EXPECT_EQ(testsupport::dynamicCasts.load(), 0);
+    testsupport::countingCasts = true;
+    EXPECT_EQ(AsDerived(&derived), &derived);
+    EXPECT_EQ(AsDerived(&other), nullptr);
+    testsupport::countingCasts = false;
+    EXPECT_EQ(testsupport::dynamicCasts.load(), 2);
 }
 
 std::size_t Rows(const NPBot::ListRankItem& list) {
@@ -179,6 +212,16 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
         testsupport::countedThread = true;
         testsupport::oneThread = true;
         if (std::getenv("SKYHOP_ALLOC_TRACE")) testsupport::onAllocation = PrintStack;
+        testsupport::countedCastThread = true;
+        testsupport::oneThreadCasts = true;
+        if (std::getenv("SKYHOP_CAST_TRACE")) {
+            // The first backtrace loads the unwinder (allocating): not inside a counted frame.
+            void* warm[1];
+            ::backtrace(warm, 1);
+            testsupport::onDynamicCast = PrintCastStack;
+        }
+        long steadyCasts = 0;
+        int castingFrames = 0;
         std::vector<std::pair<const void*, int>> statesBefore, statesAfter;
         statesBefore.reserve(256);
         statesAfter.reserve(256);
@@ -189,10 +232,14 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             snapshot(before, statesBefore);
             if (testsupport::onAllocation) std::fprintf(stderr, "=== frame %d\n", i);
             testsupport::allocations = 0;
+            testsupport::dynamicCasts = 0;
             testsupport::counting = true;
+            testsupport::countingCasts = true;
             loop.Step(kFrame);
+            testsupport::countingCasts = false;
             testsupport::counting = false;
             const long n = testsupport::allocations.load();
+            const long casts = testsupport::dynamicCasts.load();
             snapshot(after, statesAfter);
             bool happened[kKinds] = {};
             happened[Probe] = after.probing != before.probing;
@@ -225,8 +272,13 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
             ++steadyFrames;
             steadyAllocations += n;
             if (n > 0) ++allocatingFrames;
+            steadyCasts += casts;
+            if (casts > 0) ++castingFrames;
         }
         testsupport::onAllocation = nullptr;
+        testsupport::onDynamicCast = nullptr;
+        testsupport::oneThreadCasts = false;
+        testsupport::countedCastThread = false;
         testsupport::oneThread = false;
         testsupport::countedThread = false;
         std::fprintf(stderr,
@@ -243,6 +295,10 @@ TEST(SteadyFrameAllocationTest, TheGameSceneWithTheHomeScreenAndBotsAllocatesNot
         EXPECT_GT(kinds[State].frames, 0);
         EXPECT_EQ(steadyAllocations, 0)
             << "in " << allocatingFrames << " of " << steadyFrames << " frames without an excused event";
+        // Types on a steady frame's paths are told by their declared type or cached pointers.
+        EXPECT_EQ(steadyCasts, 0)
+            << "dynamic_casts in " << castingFrames << " of " << steadyFrames
+            << " frames without an excused event (SKYHOP_CAST_TRACE=1 prints their stacks)";
         loop.Reset();
     }
     engine::Resources::ClearCache();
