@@ -29,7 +29,11 @@ public:
     ~Text() override;
 
     const std::string& text() const { return textValue; }
-    void SetText(std::string value) { textValue = std::move(value); }
+    // Copying into the kept string reuses its room, so a label updated every frame allocates
+    // nothing once it has held its longest text.
+    void SetText(const std::string& value) { textValue = value; }
+    void SetText(std::string&& value) { textValue = std::move(value); }
+    void SetText(const char* value) { textValue = value ? value : ""; }
     // A font file relative to the resources folder; empty: the renderer's default font.
     const std::string& font() const { return fontPath; }
     void SetFont(std::string value) { fontPath = std::move(value); }

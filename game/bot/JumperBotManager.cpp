@@ -118,9 +118,16 @@ SkinData* JumperBotManager::GetRandomSkinData() {
     JumperBotManager* self = Ins();
     const DataManager* data = DataManager::Ins();
     if (self == nullptr || data == nullptr || data->Skins() == nullptr) return nullptr;
-    if (self->cloneSkinDatas.empty()) self->cloneSkinDatas = data->Skins()->Datas;
-    engine::AssetRef<ShopData> drawn = KilnExtension::ListExtension::PopRandomElement(self->cloneSkinDatas);
-    return dynamic_cast<SkinData*>(drawn.get());
+    const auto& skins = data->Skins()->Datas;
+    if (skins.empty()) return nullptr;
+    if (self->undrawnSkins.empty())
+        for (int i = 0; i < static_cast<int>(skins.size()); ++i) self->undrawnSkins.push_back(i);
+    const int drawn = KilnExtension::ListExtension::PopRandomElement(self->undrawnSkins);
+    if (drawn < 0 || drawn >= static_cast<int>(skins.size())) {
+        self->undrawnSkins.clear();  // the catalogue changed size: start a new round next time
+        return nullptr;
+    }
+    return dynamic_cast<SkinData*>(skins[static_cast<std::size_t>(drawn)].get());
 }
 
 void JumperBotManager::Reflect(engine::Reflector& r) {

@@ -46,7 +46,9 @@ protected:
 
 private:
     std::shared_ptr<NPBot::ProfileData> profile;
-    std::vector<engine::AssetRef<ShopData>> cloneSkinDatas;
+    // Places in the skin catalogue not drawn yet this round (indexes, so a refill copies no
+    // asset reference).
+    std::vector<int> undrawnSkins;
     engine::ListenerId listeners[4] = {};
     bool initialized = false;
 };
