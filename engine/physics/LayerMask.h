@@ -23,6 +23,7 @@ struct LayerMask {
     constexpr operator int() const { return value; }
 
     static constexpr int kLayerCount = 32;
+    static constexpr int kIgnoreRaycastLayer = 2;  // built in, never renamed
 
     // The layer with that name, or -1.
     static int NameToLayer(std::string_view layerName);

@@ -67,6 +67,11 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
     return !World().LayersCollide(layer1, layer2);
 }
 
+int Physics::GetLayerCollisionMask(int layer) {
+    if (!ValidLayer(layer, "GetLayerCollisionMask")) return 0;
+    return static_cast<int>(World().LayerRow(layer));
+}
+
 void Physics::IgnoreCollision(Collider* collider1, Collider* collider2, bool ignore) {
     if (!collider1 || !collider2 || collider1 == collider2) {
         Debug::LogError("[Physics] IgnoreCollision needs two different colliders");

@@ -53,6 +53,9 @@ public:
     // touch by default.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
+    // The layers `layer` collides with (bit i = layer i), the whole row of the matrix at once; 0
+    // for a layer out of range (logged).
+    static int GetLayerCollisionMask(int layer);
     // Two particular colliders pass through each other (and send no messages). For colliders of a
     // compound body this applies to the whole body against the other collider. Forgotten when
     // either collider leaves the world.

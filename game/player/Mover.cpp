@@ -142,11 +142,8 @@ void Mover::RecalibrateSensor() {
 
 void Mover::RecalculateSensorLayerMask() {
     const int layer = gameObject()->layer();
-    unsigned mask = 0;
-    for (int i = 0; i < engine::LayerMask::kLayerCount; ++i)
-        if (!engine::Physics::GetIgnoreLayerCollision(layer, i)) mask |= 1u << i;
-    const int ignoreRaycast = engine::LayerMask::NameToLayer("Ignore Raycast");
-    if (ignoreRaycast >= 0 && ignoreRaycast < 32) mask &= ~(1u << ignoreRaycast);
+    unsigned mask = static_cast<unsigned>(engine::Physics::GetLayerCollisionMask(layer));
+    mask &= ~(1u << engine::LayerMask::kIgnoreRaycastLayer);
     if (sensor) sensor->layermask = static_cast<int>(mask);
     currentLayer = layer;
 }

@@ -208,6 +208,10 @@ void Sensor::SetCastDirection(CastDirection value) {
 }
 
 void Sensor::RecalibrateRaycastArrayPositions() {
+    // The mover recalibrates every step; the positions change only with the array's settings.
+    const ArrayShape shape{ArrayRows, arrayRayCount, offsetArrayRows, sphereCastRadius};
+    if (shape == arrayShape && !raycastArrayStartPositions.empty()) return;
+    arrayShape = shape;
     GetRaycastStartPositions(ArrayRows, arrayRayCount, offsetArrayRows, sphereCastRadius,
                              raycastArrayStartPositions);
 }

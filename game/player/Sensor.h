@@ -94,6 +94,14 @@ private:
     engine::Ref<engine::Transform> tr;
     engine::Ref<engine::Collider> col;
     std::vector<engine::Vector3> raycastArrayStartPositions;
+    // The settings the start positions were computed for.
+    struct ArrayShape {
+        int rows = -1;
+        int rayCount = -1;
+        bool offsetRows = false;
+        float radius = -1;  // [m]
+        bool operator==(const ArrayShape&) const = default;
+    } arrayShape;
     std::vector<engine::Ref<engine::Collider>> ignoreList;
     std::vector<int> ignoreListLayers;
     std::vector<engine::Vector3> arrayNormals;

@@ -151,6 +151,7 @@ public:
     void SetGravity(const Vector3& value);
     void SetLayerCollision(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const { return (layerMatrix[a] >> b) & 1u; }
+    std::uint32_t LayerRow(int a) const { return layerMatrix[a]; }
     void SetIgnoreCollision(Collider* a, Collider* b, bool ignore);
     bool IsIgnored(const Collider* a, const Collider* b) const;
 

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <vector>
 
@@ -135,6 +137,33 @@ TEST_F(MoverTest, RayArrayStartPositions) {
               Vector3(std::cos(60 * engine::Mathf::Deg2Rad), 0, std::sin(60 * engine::Mathf::Deg2Rad)));
     EXPECT_EQ(offset[4], Vector3(2, 0, 0));
     EXPECT_EQ(Sensor::GetRaycastStartPositions(0, 6, false, 1).size(), 1u);
+}
+
+// The mover recalibrates its sensor every step; a change of any array setting (or of the radius
+// through the thickness) still reaches the ray positions.
+TEST_F(MoverTest, SensorArrayFollowsEachOfItsSettings) {
+    Mover* mover = Motor<engine::CapsuleCollider>();
+    mover->sensorType = Sensor::CastType::RaycastArray;
+    mover->RecalculateColliderDimensions();
+    const Sensor* sensor = mover->GetSensor();
+    auto expected = [&] {
+        return Sensor::GetRaycastStartPositions(mover->sensorArrayRows, mover->sensorArrayRayCount,
+                                                mover->sensorArrayRowsAreOffset, sensor->sphereCastRadius);
+    };
+    EXPECT_EQ(sensor->RaycastArrayStartPositions(), expected());
+    const std::function<void()> changes[] = {
+        [&] { mover->sensorArrayRows = 2; },
+        [&] { mover->sensorArrayRayCount = 4; },
+        [&] { mover->sensorArrayRowsAreOffset = true; },
+        [&] { mover->SetColliderThickness(0.5f); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        const std::vector<Vector3> before = sensor->RaycastArrayStartPositions();
+        changes[i]();
+        mover->RecalculateColliderDimensions();
+        EXPECT_NE(sensor->RaycastArrayStartPositions(), before) << i;
+        EXPECT_EQ(sensor->RaycastArrayStartPositions(), expected()) << i;
+    }
 }
 
 TEST_F(MoverTest, ExtractDotVector) {
