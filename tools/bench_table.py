@@ -32,8 +32,10 @@ TARGETS = [
     ("BM_CrowdRatio30/5/manual_time", None, "ratio", 1.5),
     ("BM_PlayerFrame", None, "us", 15.0),
     ("BM_FrameWithSequences/10000", None, "us", 600.0),
-    ("BM_GameSceneFrame/home:0", None, "allocs", 0.0),
-    ("BM_GameSceneFrame/home:1", None, "allocs", 0.0),
+    ("BM_GameSceneFrame/home:0/bots:1", None, "allocs", 0.0),
+    ("BM_GameSceneFrame/home:1/bots:1", None, "allocs", 0.0),
+    ("BM_GameSceneFrame/home:1/bots:0", None, "allocs", 0.0),
+    ("BM_GameSceneFrame/home:1/bots:0", None, "us", 15.0),
 ]
 
 UNIT_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}

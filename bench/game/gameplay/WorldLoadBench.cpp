@@ -22,11 +22,13 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/detail/TweenCore.h"
 #include "game/GameTypes.h"
+#include "game/bot/JumperBotManager.h"
 #include "game/data/ListWorldData.h"
 #include "game/gameplay/IslandManager.h"
 #include "game/ui/HomeGUI.h"
 #include "kiln/gui/NoInternetGUI.h"
 #include "kiln/pool/PoolObjects.h"
+#include "npbot/bot/ParkourBot.h"
 #include "npbot/bot/ParkourBotManager.h"
 #include "npbot/gui/ListRankItem.h"
 #include "npbot/gui/RankUI.h"
@@ -75,13 +77,15 @@ BENCHMARK(BM_WorldLoadPerLand)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark:
 // One 1/60 s frame of the authored game scene once the standing world is loaded: the player on
 // its land, every obstacle of the world running, the camera rig, the screens and the services.
 // state.range(0): 1 with the home screen open (its clock saves "PlayTime" to the store every
-// frame), 0 with it closed, so the difference is the clock's cost. The store is open on a
-// save folder, so each save reaches its journal as in the game.
+// frame), 0 with it closed, so the difference is the clock's cost. state.range(1): 1 with the
+// opponent bots racing, 0 with their managers switched off before the first bot joins. The
+// store is open on a save folder, so each save reaches its journal as in the game.
 // Counters: "allocs/frame" over the frames without an event that still allocates (the frames the
 // steady-frame allocation test counts), "event allocs/frame" over all frames, "worker allocs/frame"
 // the other threads' allocations over all frames.
 void BM_GameSceneFrame(benchmark::State& state) {
     const bool homeOpen = state.range(0) != 0;
+    const bool withBots = state.range(1) != 0;
     RegisterAllGameTypes();
     engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
     std::string saveDir = (std::filesystem::temp_directory_path() / "skyhop-frame-bench-XXXXXX").string();
@@ -113,12 +117,31 @@ void BM_GameSceneFrame(benchmark::State& state) {
         return;
     }
     if (!homeOpen) home->Close();
+    if (!withBots) {
+        for (engine::Object* manager :
+             {static_cast<engine::Object*>(engine::Object::FindObjectOfType<NPBot::ParkourBotManager>()),
+              static_cast<engine::Object*>(engine::Object::FindObjectOfType<JumperBotManager>())}) {
+            if (auto* c = engine::ObjectCast<engine::Component>(manager)) c->gameObject()->SetActive(false);
+        }
+        if (auto* racing = NPBot::ParkourBotManager::Ins())
+            for (const engine::Ref<NPBot::ParkourBot>& bot : racing->createdBots())
+                if (bot) engine::Object::Destroy(bot->gameObject());
+    }
     // Let the screens, the first ad and the obstacles settle into their steady rhythm.
     for (int i = 0; i < 600; ++i) loop.Step(1.0f / 60);
     if (home->gameObject()->activeSelf() != homeOpen) {
         state.SkipWithError("the home screen is not in the state asked for");
         return;
     }
+    int racingBots = 0;
+    if (auto* racing = NPBot::ParkourBotManager::Ins())
+        for (const engine::Ref<NPBot::ParkourBot>& bot : racing->createdBots())
+            racingBots += bot && bot->gameObject()->activeInHierarchy() ? 1 : 0;
+    if ((racingBots > 0) != withBots) {
+        state.SkipWithError(withBots ? "no bot joined the race" : "bots still race with their managers off");
+        return;
+    }
+    state.counters["bots"] = racingBots;
     const float playTime = engine::PlayerPrefs::GetFloat(HomeGUI::PlayTimeKey);
     // Frames with an event that still allocates, as the steady-frame allocation test names them:
     // a bot joins or leaves, the pool or the ranking instantiates a new copy, the ad network emits
@@ -182,6 +205,11 @@ void BM_GameSceneFrame(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(saveDir, ec);
 }
-BENCHMARK(BM_GameSceneFrame)->ArgName("home")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneFrame)
+    ->ArgNames({"home", "bots"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -397,6 +397,7 @@ struct NavWorld::Impl {
         if (st.inMesh) RemoveSurfaceTiles(s);
         BakeOutput out = baked.take();
         st.tiles = std::move(out.tiles);
+        ++surfaceVersion;  // the baked data changed, even for a surface not in the mesh
         st.bakeMs = out.milliseconds;
         st.error.clear();
         st.failed = false;
@@ -569,10 +570,22 @@ struct NavWorld::Impl {
             if (ls.pendingSince < 0) ls.pendingSince = now;
             if (now - ls.pendingSince < NavMeshLink::kLinkErrorDelay) continue;
             const float rad = std::max(l->width() * 0.5f, NavMeshLink::kMinEndRadius);
-            const bool startBaked = NearBakedData(l->WorldStart(), rad);
-            const bool endBaked = NearBakedData(l->WorldEnd(), rad);
+            const Vector3 start = l->WorldStart(), end = l->WorldEnd();
+            const bool tooFar = ls.waitReason == "its ends are more than a tile apart";
+            // Checked already against the same baked data and ends: the answer stands.
+            if (!tooFar && ls.bakedCheckVersion == surfaceVersion && ls.checkedStart == start &&
+                ls.checkedEnd == end && ls.checkedRadius == rad)
+                continue;
+            const bool startBaked = NearBakedData(start, rad);
+            const bool endBaked = NearBakedData(end, rad);
             // Both ends on baked polygons: a surface is only switched off, nothing is wrong.
-            if (startBaked && endBaked && ls.waitReason != "its ends are more than a tile apart") continue;
+            if (startBaked && endBaked && !tooFar) {
+                ls.bakedCheckVersion = surfaceVersion;
+                ls.checkedStart = start;
+                ls.checkedEnd = end;
+                ls.checkedRadius = rad;
+                continue;
+            }
             ls.errorLogged = true;
             std::string why = ls.waitReason;
             if (!startBaked)

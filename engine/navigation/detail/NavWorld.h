@@ -77,6 +77,11 @@ struct LinkState {
     bool dirty = true;            // ends or placement changed: place it again
     double pendingSince = -1;     // [s] real time since which it waits for its ends
     unsigned attemptVersion = 0;  // surface version of the last failed attempt
+    // The last time both ends were found on baked polygons of a switched-off surface: the surface
+    // version, the ends and their radius [m] it was checked with.
+    unsigned bakedCheckVersion = 0;
+    Vector3 checkedStart, checkedEnd;
+    float checkedRadius = 0;
     std::string waitReason;
     int tileSurface = 0;  // surface id and tile index that carry it while connected
     int tileIndex = -1;
