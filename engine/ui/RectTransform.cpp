@@ -89,16 +89,24 @@ void RectTransform::SyncIn(const Rect& pr) const {
     MarkSynced(pr);
 }
 
-void RectTransform::SyncChildren(bool all) const {
+void RectTransform::SyncChildren(Walk walk) const {
     const Rect own = RectIn(syncedParentRect);
     for (Transform* child : Children()) {
         const RectTransform* c = AsRect(child);
         if (!c) continue;
         const bool parentChanged =
             !c->synced || c->syncedParentRect != own || c->syncedParentId != GetInstanceID();
+        if (walk == Walk::Pending) {
+            if (!parentChanged && !c->layoutPending) continue;
+            c->SyncIn(own);
+            c->layoutPending = false;
+            c->SyncChildren(walk);
+            continue;
+        }
         const Rect before = c->RectIn(c->syncedParentRect);
         c->SyncIn(own);
-        if (all || (parentChanged && c->RectIn(c->syncedParentRect) != before)) c->SyncChildren(all);
+        if (walk == Walk::All || (parentChanged && c->RectIn(c->syncedParentRect) != before))
+            c->SyncChildren(walk);
     }
 }
 
@@ -106,26 +114,12 @@ void RectTransform::LayOutPending() const {
     if (!layoutPending) return;
     Sync();
     layoutPending = false;
-    SyncPendingChildren();
-}
-
-void RectTransform::SyncPendingChildren() const {
-    const Rect own = RectIn(syncedParentRect);
-    for (Transform* child : Children()) {
-        const RectTransform* c = AsRect(child);
-        if (!c) continue;
-        const bool parentChanged =
-            !c->synced || c->syncedParentRect != own || c->syncedParentId != GetInstanceID();
-        if (!parentChanged && !c->layoutPending) continue;
-        c->SyncIn(own);
-        c->layoutPending = false;
-        c->SyncPendingChildren();
-    }
+    SyncChildren(Walk::Pending);
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
     Sync();
-    SyncChildren(true);
+    SyncChildren(Walk::All);
 }
 
 // Setters: bring the layout up to date, change the value, place this element again from its
@@ -138,7 +132,7 @@ void RectTransform::ForceUpdateRectTransforms() {
     MarkLayoutPending();                  \
     ApplyFromAnchored(syncedParentRect);  \
     MarkSynced(syncedParentRect);         \
-    SyncChildren(false)
+    SyncChildren(Walk::Changed)
 
 void RectTransform::SetAnchorMin(const Vector2& value) {
     SKYHOP_RECT_SETTER(anchorMinValue, value);

@@ -87,11 +87,11 @@ private:
     // Sync with the parent's rectangle already known (the parent is up to date): a walk down the
     // tree syncs each element once instead of its whole chain of ancestors again.
     void SyncIn(const Rect& parentRect) const;
-    // Syncs the children (all of them, or only those whose parent rectangle changed), and so on
-    // down the tree.
-    void SyncChildren(bool all) const;
-    // LayOutPending's walk below an element that is up to date.
-    void SyncPendingChildren() const;
+    // Syncs the children and so on down the tree: all of them (All); all children, and deeper
+    // only below those whose rectangle changed with their parent's (Changed); or only the children
+    // waiting for layout or whose parent's rectangle changed (Pending, see LayOutPending).
+    enum class Walk { All, Changed, Pending };
+    void SyncChildren(Walk walk) const;
     Rect RectIn(const Rect& parent) const;
     Vector2 AnchorReference(const Rect& parent) const;
     void ApplyFromAnchored(const Rect& parent) const;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SideBySide.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
@@ -298,32 +299,15 @@ void BM_CrowdRatio30(benchmark::State& state) {
         ours.Step();
         raw.Step();
     }
-    double oursTime = 0, rawTime = 0, oursNeighbours = 0, rawNeighbours = 0, oursMoving = 0, rawMoving = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        // The one that runs second finds the mesh and Detour's code warm: take turns.
-        double a = 0, b = 0;
-        for (int k = 0; k < 2; ++k) {
-            const auto t0 = std::chrono::steady_clock::now();
-            if ((k == 0) == oursFirst) {
-                ours.Step();
-                a = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            } else {
-                raw.Step();
-                b = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            }
-        }
-        oursFirst = !oursFirst;
-        oursTime += a;
-        rawTime += b;
-        oursNeighbours += ours.Neighbours();
-        rawNeighbours += raw.Neighbours();
-        oursMoving += ours.Moving();
-        rawMoving += raw.Moving();
-        state.SetIterationTime(a);
-    }
-    state.counters["raw_us"] = benchmark::Counter(rawTime * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
+    double oursNeighbours = 0, rawNeighbours = 0, oursMoving = 0, rawMoving = 0;
+    benchsupport::SideBySide(
+        state, [&] { ours.Step(); }, [&] { raw.Step(); },
+        [&] {
+            oursNeighbours += ours.Neighbours();
+            rawNeighbours += raw.Neighbours();
+            oursMoving += ours.Moving();
+            rawMoving += raw.Moving();
+        });
     state.counters["neighbours"] = benchmark::Counter(oursNeighbours, benchmark::Counter::kAvgIterations);
     state.counters["raw_neighbours"] = benchmark::Counter(rawNeighbours, benchmark::Counter::kAvgIterations);
     state.counters["moving"] = benchmark::Counter(oursMoving, benchmark::Counter::kAvgIterations);

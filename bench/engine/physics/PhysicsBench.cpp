@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SideBySide.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Transform.h"
@@ -233,28 +234,8 @@ BENCHMARK(BM_RawBulletStepWithSphereCast)
 void BM_StepWithSphereCastRatio(benchmark::State& state) {
     OurScene ours;
     RawScene raw;
-    double oursTime = 0, rawTime = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double a = 0, b = 0;
-        for (int k = 0; k < 2; ++k) {
-            const auto t0 = std::chrono::steady_clock::now();
-            if ((k == 0) == oursFirst) {
-                ours.Step();
-                a = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            } else {
-                raw.Step();
-                b = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            }
-        }
-        oursFirst = !oursFirst;
-        oursTime += a;
-        rawTime += b;
-        state.SetIterationTime(a);
-    }
+    benchsupport::SideBySide(state, [&] { ours.Step(); }, [&] { raw.Step(); });
     ReportSweeps(state, ours.swept, ours.hits);
-    state.counters["raw_us"] = benchmark::Counter(rawTime * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
 }
 BENCHMARK(BM_StepWithSphereCastRatio)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/SideBySide.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Transform.h"
@@ -286,30 +287,15 @@ void PairedFixedStep(benchmark::State& state, Sensor::CastType sensor) {
     engine::Physics::SetAutoSimulation(false);
     RawLand raw;
     for (int i = 0; i < 100; ++i) raw.Step(sensor);
-    double oursTime = 0, rawTime = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double a = 0, b = 0;
-        for (int k = 0; k < 2; ++k) {
-            const auto t0 = std::chrono::steady_clock::now();
-            if ((k == 0) == oursFirst) {
-                land.player->FixedUpdate();
-                engine::Physics::Simulate(0.02f);
-                land.KeepOnLand();
-                a = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            } else {
-                raw.Step(sensor);
-                b = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            }
-        }
-        oursFirst = !oursFirst;
-        oursTime += a;
-        rawTime += b;
-        state.SetIterationTime(a);
-    }
+    benchsupport::SideBySide(
+        state,
+        [&] {
+            land.player->FixedUpdate();
+            engine::Physics::Simulate(0.02f);
+            land.KeepOnLand();
+        },
+        [&] { raw.Step(sensor); });
     if (!land.player->IsGrounded()) state.SkipWithError("the character lost the ground");
-    state.counters["raw_us"] = benchmark::Counter(rawTime * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
 }
 
 void BM_PlayerStepRatio(benchmark::State& state) {
