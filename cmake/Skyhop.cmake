@@ -5,10 +5,11 @@
 # g++ does not, and a fuzz run should not wait on them.
 option(SKYHOP_WERROR "Treat warnings as errors in our code" ON)
 
-# Variable tracking (where each local lives at each instruction of optimised code) is a quarter of
-# an -O2 -g compile; without it the debugger still knows every type, function and line, and shows
-# a local where it has a home. Split debug info keeps the DWARF out of the links: each of the
-# forty test executables would otherwise copy the whole engine's.
+# Debug info of the optimised build: line tables and function names (-g1) are what a profile and
+# a backtrace read; full -g (types, locals and the tracking of where each local lives) costs a
+# third of every -O2 compile. The debug preset keeps full debug info for stepping through code;
+# an empty value here gives this build its -g back. Split debug info keeps the DWARF out of the
+# links: forty test executables each link the whole engine.
 set(SKYHOP_RELWITHDEBINFO_FLAGS "-g1;-gsplit-dwarf" CACHE STRING
     "Extra compile flags of our code in RelWithDebInfo builds")
 function(skyhop_strict target)
@@ -26,6 +27,7 @@ endfunction()
 # batch (clashing file-local names) is marked SKIP_UNITY_BUILD_INCLUSION where it is listed.
 option(SKYHOP_UNITY_BUILD "Compile our targets in unity batches" ON)
 set(SKYHOP_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# A test file is the one most often edited and rebuilt on its own: its batch is half the size.
 set(SKYHOP_TEST_UNITY_BATCH 4 CACHE STRING "Source files per unity batch of a test executable")
 function(skyhop_unity target)
   if(SKYHOP_UNITY_BUILD)
@@ -125,8 +127,10 @@ function(skyhop_test name)
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
     skyhop_pch_launcher(${name})
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-                       PROPERTIES TIMEOUT 120)
+  # ctest lists a suite's tests when it runs (and again only after a relink), rather than every
+  # link running its binary: touching an engine file relinks forty of them.
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
 endfunction()
 
 # skyhop_bench(<name> SOURCES <files...> DEPS <targets...>)
