@@ -27,8 +27,8 @@ endfunction()
 # batch (clashing file-local names) is marked SKIP_UNITY_BUILD_INCLUSION where it is listed.
 option(SKYHOP_UNITY_BUILD "Compile our targets in unity batches" ON)
 set(SKYHOP_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
-# A test file is the one most often edited and rebuilt on its own: its batch is half the size.
-set(SKYHOP_TEST_UNITY_BATCH 4 CACHE STRING "Source files per unity batch of a test executable")
+# A test file is the one most often edited and rebuilt on its own: its batch is a pair.
+set(SKYHOP_TEST_UNITY_BATCH 2 CACHE STRING "Source files per unity batch of a test executable")
 function(skyhop_unity target)
   if(SKYHOP_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SKYHOP_UNITY_BATCH})
