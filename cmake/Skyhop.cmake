@@ -4,11 +4,20 @@
 # SKYHOP_WERROR=OFF (the clang fuzz build) keeps warnings as warnings: clang warns about things
 # g++ does not, and a fuzz run should not wait on them.
 option(SKYHOP_WERROR "Treat warnings as errors in our code" ON)
+
+# Debug info of the optimised build: line tables and function names (-g1) are what a profile and
+# a backtrace read; full -g (types, locals and the tracking of where each local lives) costs a
+# third of every -O2 compile. The debug preset keeps full debug info for stepping through code;
+# an empty value here gives this build its -g back. Split debug info keeps the DWARF out of the
+# links: forty test executables each link the whole engine.
+set(SKYHOP_RELWITHDEBINFO_FLAGS "-g1;-gsplit-dwarf" CACHE STRING
+    "Extra compile flags of our code in RelWithDebInfo builds")
 function(skyhop_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   if(SKYHOP_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${SKYHOP_RELWITHDEBINFO_FLAGS}>")
   skyhop_unity(${target})
 endfunction()
 
@@ -18,6 +27,8 @@ endfunction()
 # batch (clashing file-local names) is marked SKIP_UNITY_BUILD_INCLUSION where it is listed.
 option(SKYHOP_UNITY_BUILD "Compile our targets in unity batches" ON)
 set(SKYHOP_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# A test file is the one most often edited and rebuilt on its own: its batch is a pair.
+set(SKYHOP_TEST_UNITY_BATCH 2 CACHE STRING "Source files per unity batch of a test executable")
 function(skyhop_unity target)
   if(SKYHOP_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SKYHOP_UNITY_BATCH})
@@ -70,17 +81,44 @@ function(skyhop_test_pch)
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <filesystem>
     <fstream> <functional> <limits> <map> <memory> <set> <sstream> <string> <thread> <vector>)
   skyhop_strict(skyhop_test_pch)
+  skyhop_test_flags(skyhop_test_pch)
   target_compile_options(skyhop_test_pch PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
   skyhop_pch_launcher(skyhop_test_pch)
+endfunction()
+
+# Support code that every suite may use, compiled once: the loopback HTTP server keeps
+# cpp-httplib and OpenSSL out of the suites that include its header.
+function(skyhop_test_support)
+  if(TARGET skyhop_test_support)
+    return()
+  endif()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SKYHOP_TEST_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
+  add_library(skyhop_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/LoopbackServer.cpp)
+  target_include_directories(skyhop_test_support PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(skyhop_test_support PRIVATE PkgConfig::SKYHOP_TEST_HTTPLIB)
+  skyhop_strict(skyhop_test_support)
+  skyhop_test_flags(skyhop_test_support)
+endfunction()
+
+# Test code is assertion macros, fixtures and gmock matchers: -O2 and full debug info (variable
+# tracking above all) double its compile time and buy nothing, because the code under test keeps
+# the build type's flags. Line tables (-g1) still give a failing test's backtrace its lines.
+set(SKYHOP_TEST_FLAGS "-O1;-g1" CACHE STRING "Compile flags of test code in RelWithDebInfo builds")
+function(skyhop_test_flags target)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${SKYHOP_TEST_FLAGS}>")
 endfunction()
 
 # skyhop_test(<name> SOURCES <files...> DEPS <targets...>)
 function(skyhop_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  skyhop_test_support()
+  target_link_libraries(${name} PRIVATE ${A_DEPS} skyhop_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   skyhop_strict(${name})
+  skyhop_test_flags(${name})
+  set_property(TARGET ${name} PROPERTY UNITY_BUILD_BATCH_SIZE ${SKYHOP_TEST_UNITY_BATCH})
   if(SKYHOP_TEST_PCH)
     skyhop_test_pch()
     target_precompile_headers(${name} REUSE_FROM skyhop_test_pch)
@@ -89,8 +127,10 @@ function(skyhop_test name)
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
     skyhop_pch_launcher(${name})
   endif()
+  # ctest lists a suite's tests when it runs (and again only after a relink), rather than every
+  # link running its binary: touching an engine file relinks forty of them.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
 endfunction()
 
 # skyhop_bench(<name> SOURCES <files...> DEPS <targets...>)

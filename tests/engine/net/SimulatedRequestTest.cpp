@@ -3,8 +3,10 @@
 // left on the wall clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "engine/core/Loop.h"
 #include "engine/core/OutsideWork.h"
