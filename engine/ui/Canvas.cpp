@@ -229,8 +229,12 @@ void Canvas::LayOut(bool all) {
     bool cameraCanvas = false;
     for (Canvas* c : canvases) {
         if (!c->IsAlive() || !c->isRootCanvas()) continue;
+        RectTransform* rt = c->rectTransform();
+        // An overlay canvas's root follows only the screen and the canvas settings, and a change of
+        // either lays out everything: in a pass over changed branches an untouched one is done.
+        if (!all && rt && c->mode == RenderMode::ScreenSpaceOverlay && !rt->waitsForLayout()) continue;
         c->UpdateRootTransform();
-        if (RectTransform* rt = c->rectTransform()) {
+        if (rt) {
             if (all) {
                 rt->ForceUpdateRectTransforms();
             } else {

@@ -71,6 +71,8 @@ public:
     // Lays out only the branches of this subtree with an element made, changed, moved or
     // reparented since the last such pass (and whatever their change reaches).
     void LayOutPending() const;
+    // Made, changed, moved or reparented (itself or below) since the last such pass.
+    bool waitsForLayout() const { return layoutPending; }
 
     void Reflect(Reflector& r) override;
 

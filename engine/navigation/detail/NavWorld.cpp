@@ -603,6 +603,10 @@ struct NavWorld::Impl {
             SurfaceState& st = *s->state;
             if (st.tiles.empty() || st.wantBake) continue;
             if (!st.enabled && !st.inMesh) continue;
+            // Unmoved since the pose was last read: no need to compare it.
+            const std::uint64_t version = s->transform()->changeVersion();
+            if (version == st.seenVersion) continue;
+            st.seenVersion = version;
             if (!SamePose(st.bakedPose, s->transform()->localToWorldMatrix())) {
                 st.wantBake = true;
                 st.failed = false;
@@ -612,6 +616,9 @@ struct NavWorld::Impl {
         for (NavMeshLink* l : links) {
             LinkState& ls = *l->state;
             if (ls.dirty) continue;
+            const std::uint64_t version = l->transform()->changeVersion();
+            if (version == ls.seenVersion) continue;
+            ls.seenVersion = version;
             if (!SamePose(ls.pose, l->transform()->localToWorldMatrix())) {
                 ls.dirty = true;
                 dirty = true;
@@ -893,6 +900,11 @@ struct NavWorld::Impl {
             if (a->state->crowdIndex < 0) Place(a);
         }
         if (dt <= 0) return;
+        // No agent in the crowd (none placed, none finishing a link): nothing for it to move.
+        bool anyAgent = false;
+        for (int idx = 0; idx < NavMeshAgent::kMaxAgents && !anyAgent; ++idx)
+            anyAgent = byIndex[idx] != nullptr || parked[idx];
+        if (!anyAgent) return;
 
         for (int idx = 0; idx < NavMeshAgent::kMaxAgents; ++idx) {
             NavMeshAgent* a = byIndex[idx];

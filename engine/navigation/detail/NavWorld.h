@@ -59,8 +59,9 @@ struct SurfaceState {
     bool failed = false;   // the last bake failed; not tried again until asked
     bool inMesh = false;
     bool registered = false;
-    bool enabled = false;  // the component is enabled on an active object
-    Matrix4x4 bakedPose;   // the object's placement the tiles were baked at
+    bool enabled = false;           // the component is enabled on an active object
+    Matrix4x4 bakedPose;            // the object's placement the tiles were baked at
+    std::uint64_t seenVersion = 0;  // transform change version when its pose was last compared
     std::vector<std::unique_ptr<TileSource>> tiles;
     std::vector<std::uint32_t> tileRefs;  // per tile, while in the mesh
     double bakeMs = 0;
@@ -85,10 +86,11 @@ struct LinkState {
     std::string waitReason;
     int tileSurface = 0;  // surface id and tile index that carry it while connected
     int tileIndex = -1;
-    std::uint32_t polyRef = 0;  // its off-mesh polygon while connected
-    Vector3 start, end;         // snapped world ends while assigned
-    Matrix4x4 pose;             // object placement the ends were read at
-    int detourArea = 0;         // area used for its cost (private slot when costModifier >= 0)
+    std::uint32_t polyRef = 0;      // its off-mesh polygon while connected
+    Vector3 start, end;             // snapped world ends while assigned
+    Matrix4x4 pose;                 // object placement the ends were read at
+    std::uint64_t seenVersion = 0;  // transform change version when its pose was last compared
+    int detourArea = 0;             // area used for its cost (private slot when costModifier >= 0)
 };
 
 enum class AgentLinkPhase : unsigned char {
