@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RawBulletWorld.h"
 #include "bench/support/SideBySide.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
@@ -129,9 +130,7 @@ struct SweepSkippingSelf : btCollisionWorld::ClosestConvexResultCallback {
 // compound of one capsule, rotation frozen, one 0.02 s substep).
 class RawScene {
 public:
-    RawScene() : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
-        world.setForceUpdateAllAabbs(false);
-        world.setGravity(btVector3(0, -9.81f, 0));
+    RawScene() {
         int made = 0;
         for (int x = 0; x < 20; ++x) {
             for (int z = 0; z < 9; ++z, ++made) {
@@ -159,27 +158,24 @@ public:
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.2f, 0)));
         body->setAngularFactor(btVector3(0, 0, 0));
         body->setSleepingThresholds(0.1f, 0.1f);
-        world.addRigidBody(body.get());
+        raw.World().addRigidBody(body.get());
         for (int i = 0; i < 100; ++i) Step();
         swept = 0;
         hits = 0;
     }
-    ~RawScene() {
-        world.removeRigidBody(body.get());
-        for (auto& object : statics) world.removeCollisionObject(object.get());
-    }
+    ~RawScene() { raw.World().removeRigidBody(body.get()); }
 
     void Step() {
         t += 0.02f;
         const btVector3 v = body->getLinearVelocity();
         body->setLinearVelocity(btVector3(2 * std::cos(t), v.y(), 2 * std::sin(t)));
         body->activate();
-        world.stepSimulation(0.02f, 0, 0.02f);
+        raw.World().stepSimulation(0.02f, 0, 0.02f);
         const btVector3 origin = body->getWorldTransform().getOrigin() + btVector3(0, 0.25f, 0);
         const btVector3 end = origin - btVector3(0, 1.25f, 0);
         SweepSkippingSelf sweep(origin, end, body.get());
-        world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), origin),
-                              btTransform(btQuaternion::getIdentity(), end), sweep);
+        raw.World().convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), origin),
+                                    btTransform(btQuaternion::getIdentity(), end), sweep);
         if (sweep.hasHit()) {
             swept += sweep.m_closestHitFraction * 1.25;
             ++hits;
@@ -191,27 +187,10 @@ public:
 
 private:
     void AddStatic(btCollisionShape* shape, const btTransform& at, bool trigger) {
-        shapes.emplace_back(shape);
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(shape);
-        object->setWorldTransform(at);
-        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                  (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        // Asleep, as the engine puts its statics: the world then skips their bounds each step.
-        object->forceActivationState(ISLAND_SLEEPING);
-        // Static against static never pairs, as in the engine's world.
-        world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
-                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        statics.push_back(std::move(object));
+        raw.AddStatic(std::unique_ptr<btCollisionShape>(shape), at, trigger);
     }
 
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    benchsupport::RawBulletWorld raw;
     btCapsuleShape capsule{0.5f, 0.5f};  // radius 0.5, 1.5 m tall in all
     btCompoundShape compound{false, 1};
     std::unique_ptr<btRigidBody> body;
@@ -234,7 +213,8 @@ BENCHMARK(BM_RawBulletStepWithSphereCast)
 void BM_StepWithSphereCastRatio(benchmark::State& state) {
     OurScene ours;
     RawScene raw;
-    benchsupport::SideBySide(state, [&] { ours.Step(); }, [&] { raw.Step(); });
+    benchsupport::SideBySide(
+        state, [&] { ours.Step(); }, [&] { raw.Step(); });
     ReportSweeps(state, ours.swept, ours.hits);
 }
 BENCHMARK(BM_StepWithSphereCastRatio)->UseManualTime()->Unit(benchmark::kMicrosecond);

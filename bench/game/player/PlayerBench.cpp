@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/RawBulletWorld.h"
 #include "bench/support/SideBySide.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
@@ -146,24 +147,13 @@ struct SweepSkippingSelf : btCollisionWorld::ClosestConvexResultCallback {
 // controller, one 0.02 s substep.
 class RawLand {
 public:
-    RawLand() : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
-        world.setForceUpdateAllAabbs(false);
-        world.setGravity(btVector3(0, -9.81f, 0));
+    RawLand() {
         for (int i = 0; i < kColumns; ++i) {
             for (int j = 0; j < kRows; ++j) {
-                auto shape = std::make_unique<btBoxShape>(btVector3(kSpacing * 0.5f, 0.5f, kSpacing * 0.5f));
-                auto object = std::make_unique<btCollisionObject>();
-                object->setCollisionShape(shape.get());
-                object->setWorldTransform(
+                raw.AddStatic(
+                    std::make_unique<btBoxShape>(btVector3(kSpacing * 0.5f, 0.5f, kSpacing * 0.5f)),
                     btTransform(btQuaternion::getIdentity(),
                                 btVector3(i * kSpacing, -0.5f - 0.05f * ((i + j) % 3), j * kSpacing)));
-                object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-                // Asleep, as the engine puts its statics: the world then skips their bounds.
-                object->forceActivationState(ISLAND_SLEEPING);
-                world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
-                                         btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-                shapes.push_back(std::move(shape));
-                statics.push_back(std::move(object));
             }
         }
         compound.addChildShape(btTransform::getIdentity(), &capsule);
@@ -176,12 +166,9 @@ public:
         body->setAngularFactor(btVector3(0, 0, 0));
         body->setSleepingThresholds(0.1f, 0.1f);
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), Start()));
-        world.addRigidBody(body.get(), 1, -1);
+        raw.World().addRigidBody(body.get(), 1, -1);
     }
-    ~RawLand() {
-        world.removeRigidBody(body.get());
-        for (auto& object : statics) world.removeCollisionObject(object.get());
-    }
+    ~RawLand() { raw.World().removeRigidBody(body.get()); }
 
     // The sensor's cast of one kind from the capsule's centre; the distance down to the ground.
     bool Cast(Sensor::CastType kind, float& distance) {
@@ -190,7 +177,7 @@ public:
         switch (kind) {
             case Sensor::CastType::Raycast: {
                 RaySkippingSelf ray(origin, origin + down * kCastLength, body.get());
-                world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+                raw.World().rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
                 if (!ray.hasHit()) return false;
                 distance = origin.y() - ray.m_hitPointWorld.y();
                 return true;
@@ -198,8 +185,8 @@ public:
             case Sensor::CastType::Spherecast: {
                 const btVector3 end = origin + down * (kCastLength - kSensorRadius);
                 SweepSkippingSelf sweep(origin, end, body.get());
-                world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), origin),
-                                      btTransform(btQuaternion::getIdentity(), end), sweep);
+                raw.World().convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), origin),
+                                            btTransform(btQuaternion::getIdentity(), end), sweep);
                 if (!sweep.hasHit()) return false;
                 const btVector3 point = sweep.m_hitPointWorld;
                 // The surface's own normal: a short ray against the hit object alone.
@@ -224,7 +211,7 @@ public:
                         origin + (k == 0 ? btVector3(0, 0, 0)
                                          : btVector3(std::cos(angle), 0, std::sin(angle)) * kSensorRadius);
                     RaySkippingSelf ray(start, start + down * kCastLength, body.get());
-                    world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+                    raw.World().rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
                     if (!ray.hasHit()) continue;
                     sum += ray.m_hitPointWorld;
                     ++hits;
@@ -247,11 +234,11 @@ public:
             grounded ? (kHoverDistance - distance) / kStep : body->getLinearVelocity().y() - 9.81f * kStep;
         body->setLinearVelocity(kWalk + btVector3(0, rise, 0));
         body->activate();
-        world.stepSimulation(kStep, 0, kStep);
+        raw.World().stepSimulation(kStep, 0, kStep);
         const btVector3& at = body->getWorldTransform().getOrigin();
         if (at.x() > (kColumns - 2) * kSpacing || at.z() > (kRows - 2) * kSpacing) {
             body->setWorldTransform(btTransform(btQuaternion::getIdentity(), Start()));
-            world.updateSingleAabb(body.get());
+            raw.World().updateSingleAabb(body.get());
         }
         return grounded;
     }
@@ -259,13 +246,7 @@ public:
 private:
     static btVector3 Start() { return btVector3(2, 1 + kCentreAbovePosition, 2); }
 
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    benchsupport::RawBulletWorld raw;
     btCapsuleShape capsule{kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius};
     btCompoundShape compound{false, 1};
     std::unique_ptr<btRigidBody> body;
