@@ -28,6 +28,7 @@ TARGETS = [
     ("BM_PlayerStepRatio/sensor:2/manual_time", None, "ratio", 1.3),
     ("BM_PlayerStepRatio/sensor:1/manual_time", None, "ratio", 1.3),
     ("BM_BotGameStep", "BM_RawFloorStep", "ratio", 1.5),
+    ("BM_BotStepRatio/manual_time", None, "ratio", 1.5),
     ("BM_CrowdUpdate30/3", "BM_RawDetourCrowd30/3", "ratio", 1.5),
     ("BM_CrowdUpdate30/5", "BM_RawDetourCrowd30/5", "ratio", 1.5),
     ("BM_CrowdRatio30/3/manual_time", None, "ratio", 1.5),

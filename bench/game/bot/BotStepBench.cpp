@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RawBulletWorld.h"
+#include "bench/support/SideBySide.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
@@ -27,6 +29,7 @@
 #include "engine/navigation/detail/NavWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/GameTypes.h"
 #include "game/data/IslandData.h"
 #include "npbot/area/AreaPointGroup.h"
 #include "npbot/area/ParkourArea.h"
@@ -34,7 +37,6 @@
 #include "npbot/bot/NameDatas.h"
 #include "npbot/bot/ParkourBot.h"
 #include "npbot/bot/ParkourBotManager.h"
-#include "game/GameTypes.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {
@@ -86,144 +88,84 @@ void Prepare(engine::Loop& loop) {
     (void)loop;
 }
 
-void BM_BotGameStep(benchmark::State& state) {
-    engine::Loop loop;
-    Prepare(loop);
-    Course course;
-    course.Build();
-    if (!course.ok) {
-        state.SkipWithError("the lands did not load or bake");
-        return;
+// Our side: 30 jumper bots racing the course (bot logic, physics, navigation crowd, jump tweens),
+// sent back to their start every kResetSteps steps.
+struct OurRace {
+    engine::Loop& loop;
+    NPBot::ParkourBotManager* manager = nullptr;
+    bool ok = false;
+
+    explicit OurRace(engine::Loop& l) : loop(l) {
+        manager = engine::GameObject::Create("Bots")->AddComponent<NPBot::ParkourBotManager>();
+        manager->botPrefab = engine::AssetRef<engine::Template>(std::string("Prefabs/Bots/Jumper Bot"));
+        manager->NameDatas = engine::AssetRef<NPBot::NameDatas>(std::string("Datas/Bots/Bot Names"));
+        manager->minBotNum = kBots;
+        manager->maxBotNum = kBots;
+        manager->test = true;  // the template's test configuration: no rests, no suicides
+        manager->testIndex = NPBot::AreaIndex(kFirstStage, kFirstStage + 2);
+        manager->Initialize(std::make_shared<NPBot::ProfileData>("", kFirstStage, true));
+        manager->IsOn = true;
+        for (int i = 0; i < kBots + 10; ++i) loop.Step(kStep);
+        ok = static_cast<int>(manager->createdBots().size()) == kBots;
+        if (!ok) return;
+        // The puffs of a restart are not part of a running race: their pooling is counted elsewhere.
+        for (const auto& bot : manager->createdBots())
+            if (bot) bot->smokeEffect = engine::AssetRef<engine::Template>();
+        // Warm: every path, tween and pool has been used; no bot gets near its leaving stage.
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < kResetSteps; ++i) loop.Step(kStep);
+            Restart();
+        }
     }
-    auto* manager = engine::GameObject::Create("Bots")->AddComponent<NPBot::ParkourBotManager>();
-    manager->botPrefab = engine::AssetRef<engine::Template>(std::string("Prefabs/Bots/Jumper Bot"));
-    manager->NameDatas = engine::AssetRef<NPBot::NameDatas>(std::string("Datas/Bots/Bot Names"));
-    manager->minBotNum = kBots;
-    manager->maxBotNum = kBots;
-    manager->test = true;  // the template's test configuration: no rests, no suicides
-    manager->testIndex = NPBot::AreaIndex(kFirstStage, kFirstStage + 2);
-    manager->Initialize(std::make_shared<NPBot::ProfileData>("", kFirstStage, true));
-    manager->IsOn = true;
-    for (int i = 0; i < kBots + 10; ++i) loop.Step(kStep);
-    if (static_cast<int>(manager->createdBots().size()) != kBots) {
-        state.SkipWithError("the bots did not join");
-        return;
-    }
-    // The puffs of a restart are not part of a running race: their pooling is counted elsewhere.
-    for (const auto& bot : manager->createdBots())
-        if (bot) bot->smokeEffect = engine::AssetRef<engine::Template>();
-    auto restart = [&] {
+    void Step() { loop.Step(kStep); }
+    void Restart() {
         for (const auto& bot : manager->createdBots())
             if (bot) bot->Connect(NPBot::AreaIndex(kFirstStage, kFirstStage + 2), true);
-    };
-    // Warm: every path, tween and pool has been used; no bot gets near its leaving stage.
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < kResetSteps; ++i) loop.Step(kStep);
-        restart();
     }
-    int left = 0;
-    const engine::ListenerId leaving = NPBot::ParkourBotManager::OnConnectNotify.Subscribe(
-        [&left](const std::string&, bool connected) { left += connected ? 0 : 1; });
-    int steps = 0;
-    long allocations = 0;
-    long countedSteps = 0;
-    long allocatingSteps = 0;
-    // The step right after a restart re-plans 30 paths and plays 30 puffs: not a steady one.
-    for (auto _ : state) {
-        const bool steady = steps > 0;
-        testsupport::allocations = 0;
-        testsupport::counting = steady;
-        loop.Step(kStep);
-        testsupport::counting = false;
-        if (steady) {
-            allocations += testsupport::allocations;
-            if (testsupport::allocations > 0) ++allocatingSteps;
-            ++countedSteps;
-        }
-        if (++steps == kResetSteps) {
-            state.PauseTiming();
-            restart();
-            steps = 0;
-            state.ResumeTiming();
-        }
-    }
-    NPBot::ParkourBotManager::OnConnectNotify.Unsubscribe(leaving);
-    state.counters["bots"] = static_cast<double>(manager->createdBots().size());
-    state.counters["left"] = left;  // 0: the population stayed as it was
-    state.counters["allocating_steps"] = static_cast<double>(allocatingSteps);
-    state.counters["steps"] = static_cast<double>(countedSteps);
-    state.counters["allocs_per_step"] =
-        countedSteps > 0 ? static_cast<double>(allocations) / countedSteps : 0;
-    loop.Reset();
-    engine::Resources::ClearCache();
-}
-BENCHMARK(BM_BotGameStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+};
 
 // The floor: the same land boxes in a raw Bullet world and 30 raw dtCrowd agents on the same
 // Detour mesh, walking from the land 2 pad toward the land 4 pad, one 0.02 s step each.
-void BM_RawFloorStep(benchmark::State& state) {
-    engine::Loop loop;
-    Prepare(loop);
-    Course course;
-    course.Build();
-    if (!course.ok) {
-        state.SkipWithError("the lands did not load or bake");
-        return;
-    }
-    engine::NavMesh::UpdatePending();
-    auto* navMesh = static_cast<dtNavMesh*>(engine::detail::NavWorld::Get().RawNavMesh());
-    if (navMesh == nullptr) {
-        state.SkipWithError("no Detour mesh");
-        return;
-    }
-
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    for (engine::GameObject* land : course.lands) {
-        for (engine::BoxCollider* box : land->GetComponentsInChildren<engine::BoxCollider>(true)) {
-            const engine::Vector3 scale = box->transform()->lossyScale();
-            const engine::Vector3 half(box->size().x * scale.x / 2, box->size().y * scale.y / 2,
-                                       box->size().z * scale.z / 2);
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
-            const engine::Vector3 p = box->transform()->TransformPoint(box->center());
-            const engine::Quaternion q = box->transform()->rotation();
-            btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
-            info.m_startWorldTransform = pose;
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            world.addRigidBody(bodies.back().get());
+class RawRace {
+public:
+    RawRace(const Course& course, dtNavMesh* navMesh) {
+        for (engine::GameObject* land : course.lands) {
+            for (engine::BoxCollider* box : land->GetComponentsInChildren<engine::BoxCollider>(true)) {
+                const engine::Vector3 scale = box->transform()->lossyScale();
+                const engine::Vector3 half(box->size().x * scale.x / 2, box->size().y * scale.y / 2,
+                                           box->size().z * scale.z / 2);
+                const engine::Vector3 p = box->transform()->TransformPoint(box->center());
+                const engine::Quaternion q = box->transform()->rotation();
+                raw.AddStatic(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)),
+                              btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+            }
         }
+        crowd = dtAllocCrowd();
+        crowd->init(kBots, 0.4f, navMesh);
+        // The same avoidance quality as the engine's crowd (Detour's "medium").
+        dtObstacleAvoidanceParams avoid;
+        std::memcpy(&avoid, crowd->getObstacleAvoidanceParams(0), sizeof(avoid));
+        avoid.velBias = 0.5f;
+        avoid.adaptiveDivs = 5;
+        avoid.adaptiveRings = 2;
+        avoid.adaptiveDepth = 1;
+        crowd->setObstacleAvoidanceParams(0, &avoid);
+        first = course.areas->Areas().front().get();
+        const NPBot::ParkourArea* last = course.areas->Areas().back().get();
+        Nearest(last->FirstPointGroup->Points[0]->position(), goalRef, goalPos);
+        Restart();
+        for (int i = 0; i < kResetSteps; ++i) Step();
+        Restart();
     }
+    ~RawRace() { dtFreeCrowd(crowd); }
+    RawRace(const RawRace&) = delete;
+    RawRace& operator=(const RawRace&) = delete;
 
-    dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(kBots, 0.4f, navMesh);
-    // The same avoidance quality as the engine's crowd (Detour's "medium").
-    dtObstacleAvoidanceParams avoid;
-    std::memcpy(&avoid, crowd->getObstacleAvoidanceParams(0), sizeof(avoid));
-    avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 1;
-    crowd->setObstacleAvoidanceParams(0, &avoid);
-    const dtNavMeshQuery* query = crowd->getNavMeshQuery();
-    const float extents[3] = {1, 2, 1};
-    auto nearest = [&](const engine::Vector3& p, dtPolyRef& ref, float* out) {
-        const float at[3] = {p.x, p.y, p.z};
-        query->findNearestPoly(at, extents, crowd->getFilter(0), &ref, out);
-    };
-    NPBot::ParkourArea* first = course.areas->Areas().front().get();
-    NPBot::ParkourArea* last = course.areas->Areas().back().get();
-    const engine::Vector3 goal = last->FirstPointGroup->Points[0]->position();
-    dtPolyRef goalRef = 0;
-    float goalPos[3];
-    nearest(goal, goalRef, goalPos);
-    std::vector<int> agents;
-    auto spawn = [&] {
+    void Step() {
+        raw.World().stepSimulation(kStep, 1, kStep);
+        crowd->update(kStep, nullptr);
+    }
+    void Restart() {
         for (int id : agents) crowd->removeAgent(id);
         agents.clear();
         for (int i = 0; i < kBots; ++i) {
@@ -232,7 +174,7 @@ void BM_RawFloorStep(benchmark::State& state) {
                                           engine::Vector3(0.3f * (i % 5), 0, 0.3f * (i / 5 % 3));
             dtPolyRef ref = 0;
             float pos[3];
-            nearest(start, ref, pos);
+            Nearest(start, ref, pos);
             dtCrowdAgentParams params{};
             params.radius = 0.4f;
             params.height = 1.8f;
@@ -249,30 +191,141 @@ void BM_RawFloorStep(benchmark::State& state) {
                 agents.push_back(id);
             }
         }
-    };
-    spawn();
-    for (int i = 0; i < kResetSteps; ++i) {
-        world.stepSimulation(kStep, 1, kStep);
-        crowd->update(kStep, nullptr);
     }
-    spawn();
+    std::size_t Agents() const { return agents.size(); }
+
+private:
+    void Nearest(const engine::Vector3& p, dtPolyRef& ref, float* out) const {
+        const float at[3] = {p.x, p.y, p.z};
+        const float extents[3] = {1, 2, 1};
+        crowd->getNavMeshQuery()->findNearestPoly(at, extents, crowd->getFilter(0), &ref, out);
+    }
+
+    benchsupport::RawBulletWorld raw;
+    dtCrowd* crowd = nullptr;
+    const NPBot::ParkourArea* first = nullptr;
+    dtPolyRef goalRef = 0;
+    float goalPos[3] = {};
+    std::vector<int> agents;
+};
+
+// The course and its baked Detour mesh, or a skip with the reason.
+bool Ready(benchmark::State& state, Course& course, dtNavMesh*& navMesh) {
+    course.Build();
+    if (!course.ok) {
+        state.SkipWithError("the lands did not load or bake");
+        return false;
+    }
+    engine::NavMesh::UpdatePending();
+    navMesh = static_cast<dtNavMesh*>(engine::detail::NavWorld::Get().RawNavMesh());
+    if (navMesh == nullptr) {
+        state.SkipWithError("no Detour mesh");
+        return false;
+    }
+    return true;
+}
+
+void BM_BotGameStep(benchmark::State& state) {
+    engine::Loop loop;
+    Prepare(loop);
+    Course course;
+    dtNavMesh* navMesh = nullptr;
+    if (!Ready(state, course, navMesh)) return;
+    OurRace ours(loop);
+    if (!ours.ok) {
+        state.SkipWithError("the bots did not join");
+        return;
+    }
+    int left = 0;
+    const engine::ListenerId leaving = NPBot::ParkourBotManager::OnConnectNotify.Subscribe(
+        [&left](const std::string&, bool connected) { left += connected ? 0 : 1; });
     int steps = 0;
+    long allocations = 0;
+    long countedSteps = 0;
+    long allocatingSteps = 0;
+    // The step right after a restart re-plans 30 paths and plays 30 puffs: not a steady one.
     for (auto _ : state) {
-        world.stepSimulation(kStep, 1, kStep);
-        crowd->update(kStep, nullptr);
+        const bool steady = steps > 0;
+        testsupport::allocations = 0;
+        testsupport::counting = steady;
+        ours.Step();
+        testsupport::counting = false;
+        if (steady) {
+            allocations += testsupport::allocations;
+            if (testsupport::allocations > 0) ++allocatingSteps;
+            ++countedSteps;
+        }
         if (++steps == kResetSteps) {
             state.PauseTiming();
-            spawn();
+            ours.Restart();
             steps = 0;
             state.ResumeTiming();
         }
     }
-    state.counters["agents"] = static_cast<double>(agents.size());
-    dtFreeCrowd(crowd);
-    for (auto& body : bodies) world.removeRigidBody(body.get());
+    NPBot::ParkourBotManager::OnConnectNotify.Unsubscribe(leaving);
+    state.counters["bots"] = static_cast<double>(ours.manager->createdBots().size());
+    state.counters["left"] = left;  // 0: the population stayed as it was
+    state.counters["allocating_steps"] = static_cast<double>(allocatingSteps);
+    state.counters["steps"] = static_cast<double>(countedSteps);
+    state.counters["allocs_per_step"] =
+        countedSteps > 0 ? static_cast<double>(allocations) / countedSteps : 0;
+    loop.Reset();
+    engine::Resources::ClearCache();
+}
+BENCHMARK(BM_BotGameStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RawFloorStep(benchmark::State& state) {
+    engine::Loop loop;
+    Prepare(loop);
+    Course course;
+    dtNavMesh* navMesh = nullptr;
+    if (!Ready(state, course, navMesh)) return;
+    RawRace raw(course, navMesh);
+    int steps = 0;
+    for (auto _ : state) {
+        raw.Step();
+        if (++steps == kResetSteps) {
+            state.PauseTiming();
+            raw.Restart();
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["agents"] = static_cast<double>(raw.Agents());
     loop.Reset();
     engine::Resources::ClearCache();
 }
 BENCHMARK(BM_RawFloorStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Both side by side in the same iterations: the time is ours, `ratio` is ours / raw.
+void BM_BotStepRatio(benchmark::State& state) {
+    engine::Loop loop;
+    Prepare(loop);
+    Course course;
+    dtNavMesh* navMesh = nullptr;
+    if (!Ready(state, course, navMesh)) return;
+    OurRace ours(loop);
+    if (!ours.ok) {
+        state.SkipWithError("the bots did not join");
+        return;
+    }
+    RawRace raw(course, navMesh);
+    int steps = 0;
+    benchsupport::SideBySide(
+        state, [&] { ours.Step(); }, [&] { raw.Step(); },
+        [&] {
+            if (++steps < kResetSteps) return;
+            ours.Restart();
+            raw.Restart();
+            steps = 0;
+        });
+    loop.Reset();
+    engine::Resources::ClearCache();
+}
+BENCHMARK(BM_BotStepRatio)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
