@@ -56,7 +56,7 @@ def load(folder):
             print(f"bench_table: {path.name} does not read ({e}); its cases read as not run", file=sys.stderr)
             continue
         for b in data.get("benchmarks", []):
-            name = re.sub(r"/repeats:\d+$", "", b.get("run_name", b.get("name", "")))
+            name = re.sub(r"/repeats:\d+", "", b.get("run_name", b.get("name", "")))
             if b.get("error_occurred"):
                 errors[name] = b.get("error_message", "error")
                 continue
