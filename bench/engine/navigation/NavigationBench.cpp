@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RawCrowd.h"
 #include "bench/support/SideBySide.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
@@ -200,27 +201,11 @@ struct RawAgents {
 
     explicit RawAgents(const CrowdScene& s) : scene(s) {
         auto* mesh = static_cast<dtNavMesh*>(detail::NavWorld::Get().RawNavMesh());
-        crowd = dtAllocCrowd();
-        crowd->init(NavMeshAgent::kMaxAgents, 2.0f, mesh);
-        dtObstacleAvoidanceParams avoid;
-        std::memcpy(&avoid, crowd->getObstacleAvoidanceParams(0), sizeof(avoid));
-        avoid.velBias = 0.5f;
-        avoid.adaptiveDivs = 5;
-        avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 1;
-        crowd->setObstacleAvoidanceParams(0, &avoid);
+        crowd = benchsupport::MakeRawCrowd(NavMeshAgent::kMaxAgents, 2.0f, mesh);
         crowd->getEditableFilter(0)->setIncludeFlags(0xffff);
-        dtCrowdAgentParams p;
-        std::memset(&p, 0, sizeof(p));
-        p.radius = 0.5f;
-        p.height = 2.0f;
-        p.maxAcceleration = 20;
-        p.maxSpeed = 5;
-        p.collisionQueryRange = p.radius * 12;
-        p.pathOptimizationRange = p.radius * 30;
-        p.separationWeight = 0.5f + 3.0f * 50.0f / 99.0f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                        DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        // The engine's agents at their default priority (50 of 0..99).
+        const dtCrowdAgentParams p =
+            benchsupport::RawAgentParams(0.5f, 2.0f, 20, 5, 0.5f + 3.0f * 50.0f / 99.0f);
         for (int i = 0; i < kAgents; ++i) {
             const Vector3 v = scene.Errand(i, 0);
             const float pos[3] = {v.x, v.y, v.z};

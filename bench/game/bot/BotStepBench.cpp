@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/RawBulletWorld.h"
+#include "bench/support/RawCrowd.h"
 #include "bench/support/SideBySide.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Instantiate.h"
@@ -140,16 +141,7 @@ public:
                               btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
             }
         }
-        crowd = dtAllocCrowd();
-        crowd->init(kBots, 0.4f, navMesh);
-        // The same avoidance quality as the engine's crowd (Detour's "medium").
-        dtObstacleAvoidanceParams avoid;
-        std::memcpy(&avoid, crowd->getObstacleAvoidanceParams(0), sizeof(avoid));
-        avoid.velBias = 0.5f;
-        avoid.adaptiveDivs = 5;
-        avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 1;
-        crowd->setObstacleAvoidanceParams(0, &avoid);
+        crowd = benchsupport::MakeRawCrowd(kBots, 0.4f, navMesh);
         first = course.areas->Areas().front().get();
         const NPBot::ParkourArea* last = course.areas->Areas().back().get();
         Nearest(last->FirstPointGroup->Points[0]->position(), goalRef, goalPos);
@@ -175,16 +167,7 @@ public:
             dtPolyRef ref = 0;
             float pos[3];
             Nearest(start, ref, pos);
-            dtCrowdAgentParams params{};
-            params.radius = 0.4f;
-            params.height = 1.8f;
-            params.maxAcceleration = 24;
-            params.maxSpeed = 6;
-            params.collisionQueryRange = params.radius * 12;
-            params.pathOptimizationRange = params.radius * 30;
-            params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                                 DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-            params.separationWeight = 2;
+            const dtCrowdAgentParams params = benchsupport::RawAgentParams(0.4f, 1.8f, 24, 6, 2);
             const int id = crowd->addAgent(pos, &params);
             if (id >= 0) {
                 crowd->requestMoveTarget(id, goalRef, goalPos);

@@ -33,6 +33,7 @@
 #include "npbot/gui/ListRankItem.h"
 #include "npbot/gui/RankUI.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/GameSceneSession.h"
 
 namespace {
 
@@ -86,36 +87,13 @@ BENCHMARK(BM_WorldLoadPerLand)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark:
 void BM_GameSceneFrame(benchmark::State& state) {
     const bool homeOpen = state.range(0) != 0;
     const bool withBots = state.range(1) != 0;
-    RegisterAllGameTypes();
-    engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
-    std::string saveDir = (std::filesystem::temp_directory_path() / "skyhop-frame-bench-XXXXXX").string();
-    if (::mkdtemp(saveDir.data()) == nullptr || !engine::PlayerPrefs::Open(saveDir)) {
-        state.SkipWithError("no save folder for the store");
+    testsupport::GameSceneSession scene;
+    if (const char* failed = scene.Load(1.0f / 60)) {
+        state.SkipWithError(failed);
         return;
     }
-    engine::PlayerPrefs::DeleteAll();
-    // The scene's connectivity watcher reads a local file: a benchmark never reaches a public host.
-    const std::string probe =
-        "file://" +
-        std::filesystem::absolute(SKYHOP_SOURCE_DIR "/content/Settings/Connectivity.json").string();
-    ::setenv(KilnExtension::GUI::NoInternetGUI::PROBE_URL_ENV, probe.c_str(), 1);
-    engine::Loop loop;
-    engine::SceneManager::SetBuildList({"Loading", "Game"});
-    engine::InstallSceneBuilder();
-    engine::SceneManager::LoadScene(1);
-    loop.RunUntil([] { return IslandManager::Ins() != nullptr && IslandManager::Ins()->IsInitilized; }, 3000,
-                  1.0f / 60);
-    if (IslandManager::Ins() == nullptr || !IslandManager::Ins()->IsInitilized) {
-        state.SkipWithError("the game scene did not load its world");
-        return;
-    }
-    // The loading screen hands over to the home screen once the first ad step is over.
-    loop.RunUntil([] { return engine::Object::FindObjectOfType<HomeGUI>() != nullptr; }, 3000, 1.0f / 60);
-    auto* home = engine::Object::FindObjectOfType<HomeGUI>();
-    if (home == nullptr) {
-        state.SkipWithError("the home screen did not open after loading");
-        return;
-    }
+    engine::Loop& loop = scene.loop;
+    HomeGUI* home = scene.home;
     if (!homeOpen) home->Close();
     if (!withBots) {
         for (engine::Object* manager :
@@ -198,12 +176,6 @@ void BM_GameSceneFrame(benchmark::State& state) {
     if (homeOpen && !(engine::PlayerPrefs::GetFloat(HomeGUI::PlayTimeKey) > playTime))
         state.SkipWithError("the home screen's clock did not save");
     state.counters["lands"] = static_cast<double>(IslandManager::Ins()->Lands().size());
-    loop.Reset();
-    engine::Resources::ClearCache();
-    ::unsetenv(KilnExtension::GUI::NoInternetGUI::PROBE_URL_ENV);
-    engine::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(saveDir, ec);
 }
 BENCHMARK(BM_GameSceneFrame)
     ->ArgNames({"home", "bots"})
