@@ -146,6 +146,13 @@ bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float ma
                               queryTriggerInteraction, &hit);
 }
 
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                         float maxDistance, int layerMask, QueryTriggerInteraction queryTriggerInteraction,
+                         const ColliderFilter& skip) {
+    return World().SphereCast(origin, radius, direction, maxDistance, layerMask, queryTriggerInteraction,
+                              &hit, &skip);
+}
+
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance, int layerMask,
                                                QueryTriggerInteraction queryTriggerInteraction) {

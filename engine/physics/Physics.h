@@ -7,6 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/ColliderFilter.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsEnums.h"
 #include "engine/physics/Ray.h"
@@ -103,6 +104,11 @@ public:
         const Ray& ray, float radius, RaycastHit& hit, float maxDistance = Mathf::Infinity,
         int layerMask = DefaultRaycastLayers,
         QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+    // The nearest hit among the colliders `skip` lets through: what a caller that would take the
+    // nearest of SphereCastAll's hits after dropping some gets, without collecting the others.
+    static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction queryTriggerInteraction,
+                           const ColliderFilter& skip);
     static std::vector<RaycastHit> SphereCastAll(
         const Vector3& origin, float radius, const Vector3& direction, float maxDistance = Mathf::Infinity,
         int layerMask = DefaultRaycastLayers,

@@ -19,24 +19,40 @@ float ThirdPersonFollow::DampFraction(float time, float deltaTime) {
     return 1 - std::pow(0.01f, deltaTime / time);
 }
 
+namespace {
+
+// Colliders on objects carrying one tag.
+class TagFilter final : public ColliderFilter {
+public:
+    explicit TagFilter(const std::string& skippedTag) : tag(skippedTag) {}
+    bool Skips(const Collider& collider) const override {
+        const GameObject* owner = collider.gameObject();
+        return owner && owner->CompareTag(tag);
+    }
+
+private:
+    const std::string& tag;
+};
+
+}  // namespace
+
 float ThirdPersonFollow::ClearDistance(const Vector3& from, const Vector3& direction, float maxDistance,
                                        bool& hit) {
     hit = false;
     if (!(maxDistance > 0)) return 0;
     const float radius = CameraRadius > 0.001f ? CameraRadius : 0.001f;
-    Physics::SphereCastNonAlloc(from, radius, direction, hits, maxDistance, CameraCollisionFilter,
-                                QueryTriggerInteraction::Ignore);
-    float best = maxDistance;
-    for (const RaycastHit& h : hits) {
-        const Collider* c = h.collider();
-        if (!c) continue;
-        if (!IgnoreTag.empty() && c->gameObject() && c->gameObject()->CompareTag(IgnoreTag)) continue;
-        if (h.distance() < best) {
-            best = h.distance() > 0 ? h.distance() : 0;
-            hit = true;
-        }
-    }
-    return best;
+    RaycastHit nearest;
+    // Only the nearest obstacle matters; the ignored ones are skipped before any shape test (the
+    // cast starts inside the player's own collider every frame).
+    if (IgnoreTag.empty())
+        hit = Physics::SphereCast(from, radius, direction, nearest, maxDistance, CameraCollisionFilter,
+                                  QueryTriggerInteraction::Ignore);
+    else
+        hit = Physics::SphereCast(from, radius, direction, nearest, maxDistance, CameraCollisionFilter,
+                                  QueryTriggerInteraction::Ignore, TagFilter(IgnoreTag));
+    if (hit && !(nearest.distance() < maxDistance)) hit = false;  // touching only at the far end
+    if (!hit) return maxDistance;
+    return nearest.distance() > 0 ? nearest.distance() : 0;
 }
 
 void ThirdPersonFollow::MutateCameraState(const VirtualCamera& camera, CameraState& state, float deltaTime,

@@ -3,13 +3,11 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/LayerMask.h"
-#include "engine/physics/RaycastHit.h"
 
 namespace engine {
 
@@ -70,7 +68,6 @@ private:
     Vector3 damped;
     float distance = 2;
     bool obstructed = false;
-    std::vector<RaycastHit> hits;  // reused by every cast
 };
 
 }  // namespace engine

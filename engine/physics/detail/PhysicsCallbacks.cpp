@@ -133,6 +133,13 @@ int PhysicsWorld::BodyLayerBits(const Rigidbody* rb) const {
     return static_cast<int>(bits);
 }
 
+bool PhysicsWorld::BodyPassesQuery(const Rigidbody* rb, int mask, bool hitTriggers,
+                                   const ColliderFilter* skip) const {
+    for (const Collider* c : rb->state->children)
+        if (PassesQuery(c, mask, hitTriggers, skip)) return true;
+    return false;
+}
+
 bool PhysicsWorld::ShouldCollideNow(const btCollisionObject* oa, const btCollisionObject* ob) const {
     const PhysObject* a = PhysOf(oa);
     const PhysObject* b = PhysOf(ob);

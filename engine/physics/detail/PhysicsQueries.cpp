@@ -28,11 +28,13 @@ bool IsTriangleMesh(const Collider* c) {
 
 // The broadphase-level filter shared by all queries: a compound body passes when any of its
 // colliders could (each is checked again when hit).
-bool ProxyPasses(const PhysicsWorld& w, const btBroadphaseProxy* proxy, int mask, bool triggers) {
+bool ProxyPasses(const PhysicsWorld& w, const btBroadphaseProxy* proxy, int mask, bool triggers,
+                 const ColliderFilter* skip) {
     const PhysObject* p = PhysOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!p) return false;
-    if (p->kind == PhysKind::Body) return (w.BodyLayerBits(p->body) & mask) != 0;
-    return w.PassesQuery(p->collider, mask, triggers);
+    if (p->kind != PhysKind::Body) return w.PassesQuery(p->collider, mask, triggers, skip);
+    if (!skip) return (w.BodyLayerBits(p->body) & mask) != 0;
+    return w.BodyPassesQuery(p->body, mask, triggers, skip);
 }
 
 Collider* HitCollider(const PhysicsWorld& w, const btCollisionObject* object,
@@ -44,22 +46,24 @@ Collider* HitCollider(const PhysicsWorld& w, const btCollisionObject* object,
 
 struct RayQuery : btCollisionWorld::RayResultCallback {
     RayQuery(const PhysicsWorld& world, int layerMask, bool hitTriggers, float rayLength,
-             const btVector3& rayFrom, const btVector3& rayTo, std::vector<PhysicsWorld::RawHit>* allHits)
+             const btVector3& rayFrom, const btVector3& rayTo, std::vector<PhysicsWorld::RawHit>* allHits,
+             const ColliderFilter* skipped)
         : w(world),
           mask(layerMask),
           triggers(hitTriggers),
           length(rayLength),
           from(rayFrom),
           to(rayTo),
-          all(allHits) {}
+          all(allHits),
+          skip(skipped) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ProxyPasses(w, proxy, mask, triggers);
+        return ProxyPasses(w, proxy, mask, triggers, skip);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = HitCollider(w, r.m_collisionObject, r.m_localShapeInfo);
-        if (!w.PassesQuery(c, mask, triggers)) return m_closestHitFraction;
+        if (!w.PassesQuery(c, mask, triggers, skip)) return m_closestHitFraction;
         const btVector3 normal =
             normalInWorldSpace ? r.m_hitNormalLocal
                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -83,26 +87,29 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     float length;
     btVector3 from, to;
     std::vector<PhysicsWorld::RawHit>* all;
+    const ColliderFilter* skip;
     PhysicsWorld::RawHit best{nullptr, 0, btVector3(0, 0, 0), btVector3(0, 0, 0), -1};
 };
 
 struct SweepQuery : btCollisionWorld::ConvexResultCallback {
     SweepQuery(const PhysicsWorld& world, int layerMask, bool hitTriggers, float sweepLength,
-               const std::vector<Collider*>& overlapping, std::vector<PhysicsWorld::RawHit>* allHits)
+               const std::vector<Collider*>& overlapping, std::vector<PhysicsWorld::RawHit>* allHits,
+               const ColliderFilter* skipped)
         : w(world),
           mask(layerMask),
           triggers(hitTriggers),
           length(sweepLength),
           excluded(overlapping),
-          all(allHits) {}
+          all(allHits),
+          skip(skipped) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ProxyPasses(w, proxy, mask, triggers);
+        return ProxyPasses(w, proxy, mask, triggers, skip);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         Collider* c = HitCollider(w, r.m_hitCollisionObject, r.m_localShapeInfo);
-        if (!w.PassesQuery(c, mask, triggers)) return m_closestHitFraction;
+        if (!w.PassesQuery(c, mask, triggers, skip)) return m_closestHitFraction;
         if (std::find(excluded.begin(), excluded.end(), c) != excluded.end()) return m_closestHitFraction;
         const btVector3 normal =
             normalInWorldSpace ? r.m_hitNormalLocal
@@ -126,17 +133,24 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
     float length;
     const std::vector<Collider*>& excluded;
     std::vector<PhysicsWorld::RawHit>* all;
+    const ColliderFilter* skip;
     PhysicsWorld::RawHit best{nullptr, 0, btVector3(0, 0, 0), btVector3(0, 0, 0), -1};
 };
 
 struct OverlapQuery : btCollisionWorld::ContactResultCallback {
     OverlapQuery(const PhysicsWorld& world, const btCollisionObject* query, int layerMask, bool hitTriggers,
-                 bool firstOnly, std::vector<Collider*>& results)
-        : w(world), self(query), mask(layerMask), triggers(hitTriggers), first(firstOnly), out(results) {}
+                 bool firstOnly, std::vector<Collider*>& results, const ColliderFilter* skipped)
+        : w(world),
+          self(query),
+          mask(layerMask),
+          triggers(hitTriggers),
+          first(firstOnly),
+          out(results),
+          skip(skipped) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (first && !out.empty()) return false;
-        return ProxyPasses(w, proxy, mask, triggers);
+        return ProxyPasses(w, proxy, mask, triggers, skip);
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -148,7 +162,7 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
         const PhysObject* p = PhysOf(object);
         if (!p) return 0;
         Collider* c = w.ColliderOf(object, p->kind == PhysKind::Body ? index : -1);
-        if (!w.PassesQuery(c, mask, triggers)) return 0;
+        if (!w.PassesQuery(c, mask, triggers, skip)) return 0;
         if (first && !out.empty()) return 0;
         if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
         return 0;
@@ -160,6 +174,7 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
     bool triggers;
     bool first;
     std::vector<Collider*>& out;
+    const ColliderFilter* skip;
 };
 
 // A ray against one shape: the nearest hit, nothing filtered.
@@ -213,7 +228,8 @@ void PhysicsWorld::RawHitsToResults(std::vector<RaycastHit>& out) {
 }
 
 bool PhysicsWorld::RayQueryRun(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
-                               QueryTriggerInteraction qti, RaycastHit* hit, std::vector<RaycastHit>* all) {
+                               QueryTriggerInteraction qti, RaycastHit* hit, std::vector<RaycastHit>* all,
+                               const ColliderFilter* skip) {
     EnsureWorld();
     Sync();
     if (all) all->clear();
@@ -223,7 +239,7 @@ bool PhysicsWorld::RayQueryRun(const Vector3& origin, const Vector3& direction, 
     if (!(length > 0)) return false;
     const btVector3 from = ToBullet(origin), to = ToBullet(origin + dir * length);
     rawHits.clear();
-    RayQuery query(*this, mask, HitsTriggers(qti), length, from, to, all ? &rawHits : nullptr);
+    RayQuery query(*this, mask, HitsTriggers(qti), length, from, to, all ? &rawHits : nullptr, skip);
     world->rayTest(from, to, query);
     if (all) {
         RawHitsToResults(*all);
@@ -248,7 +264,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
 
 void PhysicsWorld::OverlapNow(const Vector3& center, float radius, const Vector3& boxHalf,
                               const Quaternion& orientation, int mask, bool hitTriggers, bool first,
-                              std::vector<Collider*>& out) {
+                              std::vector<Collider*>& out, const ColliderFilter* skip) {
     btCollisionShape* shape = nullptr;
     if (boxHalf == Vector3::zero()) {
         querySphere->setUnscaledRadius(std::max(radius, 1e-5f));
@@ -259,7 +275,7 @@ void PhysicsWorld::OverlapNow(const Vector3& center, float radius, const Vector3
     }
     queryObject->setCollisionShape(shape);
     queryObject->setWorldTransform(ToBullet(center, orientation.normalized()));
-    OverlapQuery query(*this, queryObject.get(), mask, hitTriggers, first, out);
+    OverlapQuery query(*this, queryObject.get(), mask, hitTriggers, first, out, skip);
     world->contactTest(queryObject.get(), query);
 }
 
@@ -275,8 +291,8 @@ void PhysicsWorld::Overlap(const Vector3& center, float radius, const Vector3& b
 
 bool PhysicsWorld::SweepSphere(const Vector3& origin, float radius, const Vector3& direction,
                                float maxDistance, int mask, QueryTriggerInteraction qti, RaycastHit* hit,
-                               std::vector<RaycastHit>* all) {
-    if (!(radius > 0)) return RayQueryRun(origin, direction, maxDistance, mask, qti, hit, all);
+                               std::vector<RaycastHit>* all, const ColliderFilter* skip) {
+    if (!(radius > 0)) return RayQueryRun(origin, direction, maxDistance, mask, qti, hit, all, skip);
     EnsureWorld();
     Sync();
     if (all) all->clear();
@@ -287,7 +303,7 @@ bool PhysicsWorld::SweepSphere(const Vector3& origin, float radius, const Vector
     // A sphere that starts in overlap reports what it overlaps at distance 0, as the engines do.
     overlapScratch.clear();
     OverlapNow(origin, radius, Vector3::zero(), Quaternion::identity(), mask, triggers, all == nullptr,
-               overlapScratch);
+               overlapScratch, skip);
     if (!all && !overlapScratch.empty()) {
         if (hit) hit->Set(overlapScratch[0], Vector3::zero(), -dir, 0);
         return true;
@@ -299,7 +315,7 @@ bool PhysicsWorld::SweepSphere(const Vector3& origin, float radius, const Vector
     RawHit best{nullptr, 0, btVector3(0, 0, 0), btVector3(0, 0, 0), -1};
     if (length > 0) {
         querySphere->setUnscaledRadius(radius);
-        SweepQuery query(*this, mask, triggers, length, overlapScratch, all ? &rawHits : nullptr);
+        SweepQuery query(*this, mask, triggers, length, overlapScratch, all ? &rawHits : nullptr, skip);
         const btTransform from(btQuaternion::getIdentity(), ToBullet(origin));
         const btTransform to(btQuaternion::getIdentity(), ToBullet(origin + dir * length));
         world->convexSweepTest(querySphere.get(), from, to, query, 0);
@@ -317,8 +333,9 @@ bool PhysicsWorld::SweepSphere(const Vector3& origin, float radius, const Vector
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
-                              float maxDistance, int mask, QueryTriggerInteraction qti, RaycastHit* hit) {
-    return SweepSphere(origin, radius, direction, maxDistance, mask, qti, hit, nullptr);
+                              float maxDistance, int mask, QueryTriggerInteraction qti, RaycastHit* hit,
+                              const ColliderFilter* skip) {
+    return SweepSphere(origin, radius, direction, maxDistance, mask, qti, hit, nullptr, skip);
 }
 
 void PhysicsWorld::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,

@@ -22,6 +22,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ColliderFilter.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsEnums.h"
 #include "engine/physics/RaycastHit.h"
@@ -186,8 +187,10 @@ public:
                  QueryTriggerInteraction qti, RaycastHit* hit);
     void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
                     QueryTriggerInteraction qti, std::vector<RaycastHit>& out);
+    // The nearest hit; colliders `skip` lets through are not there for it.
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
-                    int mask, QueryTriggerInteraction qti, RaycastHit* hit);
+                    int mask, QueryTriggerInteraction qti, RaycastHit* hit,
+                    const ColliderFilter* skip = nullptr);
     void SphereCastAll(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
                        int mask, QueryTriggerInteraction qti, std::vector<RaycastHit>& out);
     // Colliders overlapping a sphere (boxHalf zero) or a box; stops at the first when `first`.
@@ -202,7 +205,12 @@ public:
     bool ShouldCollideNow(const btCollisionObject* a, const btCollisionObject* b) const;
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
     bool PassesQuery(const Collider* c, int mask, bool hitTriggers) const;
+    bool PassesQuery(const Collider* c, int mask, bool hitTriggers, const ColliderFilter* skip) const {
+        return PassesQuery(c, mask, hitTriggers) && !(skip && skip->Skips(*c));
+    }
     int BodyLayerBits(const Rigidbody* rb) const;
+    // Whether any collider of the body passes the query and is not skipped.
+    bool BodyPassesQuery(const Rigidbody* rb, int mask, bool hitTriggers, const ColliderFilter* skip) const;
     bool HitsTriggers(QueryTriggerInteraction qti) const {
         return qti == QueryTriggerInteraction::Collide ||
                (qti == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
@@ -257,11 +265,13 @@ private:
     float Reach(const Vector3& origin, float maxDistance) const;
     void OverlapNow(const Vector3& center, float radius, const Vector3& boxHalf,
                     const Quaternion& orientation, int mask, bool hitTriggers, bool first,
-                    std::vector<Collider*>& out);
+                    std::vector<Collider*>& out, const ColliderFilter* skip = nullptr);
     bool SweepSphere(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
-                     int mask, QueryTriggerInteraction qti, RaycastHit* hit, std::vector<RaycastHit>* all);
+                     int mask, QueryTriggerInteraction qti, RaycastHit* hit, std::vector<RaycastHit>* all,
+                     const ColliderFilter* skip = nullptr);
     bool RayQueryRun(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
-                     QueryTriggerInteraction qti, RaycastHit* hit, std::vector<RaycastHit>* all);
+                     QueryTriggerInteraction qti, RaycastHit* hit, std::vector<RaycastHit>* all,
+                     const ColliderFilter* skip = nullptr);
     void RawHitsToResults(std::vector<RaycastHit>& out);
 
     // Bullet's callbacks (PhysicsCallbacks.cpp), on the newly made Bullet world.

@@ -1,13 +1,15 @@
 // Ray, sphere and overlap queries: layer masks and trigger interaction, hit details, overlap at
 // the start of a sphere cast, transforms moved since the last step, single-collider queries,
-// closest points, bounds and mesh colliders.
+// closest points, bounds, mesh colliders, and casts that skip colliders.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/physics/ColliderFilter.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/RaycastHit.h"
@@ -133,6 +135,75 @@ TEST_F(QueryTest, QueriesStartingInsideAShape) {
     std::vector<std::string> names;
     for (const RaycastHit& h : all) names.push_back(NameOf(h));
     EXPECT_THAT(names, ElementsAre("Wall", "Zone", "Ground"));
+}
+
+// Skips the colliders named in a list, and counts how often it was asked.
+class NameFilter final : public ColliderFilter {
+public:
+    std::vector<std::string> names;
+    mutable int asked = 0;
+    bool Skips(const Collider& c) const override {
+        ++asked;
+        return std::find(names.begin(), names.end(), c.name()) != names.end();
+    }
+};
+
+TEST_F(QueryTest, SkippedCollidersAreNotThereForTheNearestSphereCast) {
+    // A kinematic cart beside the column: a roof (top at 7.5) over a seat (top at 5.5), one body.
+    GameObject* cart = Object("Cart", {10, 5, 0});
+    Body(cart->AddComponent<BoxCollider>(), true);
+    cart->GetComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+    Box("Seat", {10, 5, 0})->transform()->SetParent(cart->transform());
+    Box("Roof", {10, 7, 0})->transform()->SetParent(cart->transform());
+    struct Case {
+        const char* name;
+        Vector3 origin;
+        std::vector<std::string> skipped;
+        const char* hit;
+        float distance;
+    };
+    const Case cases[] = {
+        {"nothing skipped: starts in the Wall", {0, 4.6f, 0}, {}, "Wall", 0},
+        {"the overlapped Wall skipped: the trigger below", {0, 4.6f, 0}, {"Wall"}, "Zone", 1.6f},
+        {"Wall and Zone skipped", {0, 4.6f, 0}, {"Wall", "Zone"}, "Ground", 4.1f},
+        {"a body's top collider", {10, 10, 0}, {}, "Roof", 2.0f},
+        {"its top collider skipped: the one under it", {10, 10, 0}, {"Roof"}, "Seat", 4.0f},
+        {"starting inside the skipped one", {10, 7, 0}, {"Roof"}, "Seat", 1.0f},
+        {"every collider of the body skipped", {10, 10, 0}, {"Roof", "Seat", "Cart"}, "Ground", 9.5f},
+        {"everything skipped", {10, 10, 0}, {"Roof", "Seat", "Cart", "Ground"}, "none", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameFilter skip;
+        skip.names = c.skipped;
+        RaycastHit hit;
+        const bool found =
+            Physics::SphereCast(c.origin, 0.5f, Vector3::down(), hit, 100, Physics::DefaultRaycastLayers,
+                                QueryTriggerInteraction::UseGlobal, skip);
+        EXPECT_EQ(found, std::string(c.hit) != "none");
+        EXPECT_EQ(NameOf(hit), c.hit);
+        if (found) {
+            EXPECT_NEAR(hit.distance(), c.distance, 2e-3f);
+        }
+        EXPECT_GT(skip.asked, 0);
+        // The same as the nearest of all hits once the skipped ones are dropped.
+        const char* nearest = "none";
+        for (const RaycastHit& h : Physics::SphereCastAll(c.origin, 0.5f, Vector3::down(), 100)) {
+            if (skip.Skips(*h.collider())) continue;
+            nearest = h.collider()->name().c_str();
+            EXPECT_NEAR(h.distance(), hit.distance(), 2e-3f);
+            break;
+        }
+        EXPECT_STREQ(nearest, c.hit);
+    }
+    // A zero radius is a ray, skipping the same way.
+    NameFilter roof;
+    roof.names = {"Roof"};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({10, 10, 0}, 0, Vector3::down(), hit, 100, Physics::DefaultRaycastLayers,
+                                    QueryTriggerInteraction::UseGlobal, roof));
+    EXPECT_EQ(NameOf(hit), "Seat");
+    EXPECT_NEAR(hit.distance(), 4.5f, 1e-3f);
 }
 
 TEST_F(QueryTest, RaycastAllListsEveryColliderOnceNearestFirst) {

@@ -6,6 +6,7 @@
 #include "engine/core/Loop.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
@@ -124,10 +125,17 @@ TEST_F(CameraRigTest, PullsTheCameraInFrontOfAWallAndEasesBackOut) {
     body->IgnoreTag = "Player";
     body->DampingFromCollision = 1;
 
-    // The player's own collider around the follow point must not pull the camera in.
+    // The player's own body around the follow point must not pull the camera in: a compound of
+    // its sphere and a tagged pack reaching back along the arm.
     GameObject* player = GameObject::Create("Player");
     player->SetTag("Player");
     player->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    player->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* pack = GameObject::Create("Pack");
+    pack->SetTag("Player");
+    pack->transform()->SetParent(player->transform());
+    pack->transform()->SetLocalPosition({0, 0, -0.8f});
+    pack->AddComponent<BoxCollider>()->SetSize({0.6f, 0.6f, 0.6f});
     // A wall on another layer does not count either.
     GameObject* glass = GameObject::Create("Glass Wall");
     glass->SetLayer(4);
