@@ -1,6 +1,7 @@
 #include "engine/core/Loop.h"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -29,8 +30,11 @@ struct HookEntry {
 };
 
 struct Hooks {
-    std::vector<std::shared_ptr<HookEntry>> byPhase[kPhaseCount];
-    std::vector<std::shared_ptr<HookEntry>> scratch[kPhaseCount];
+    std::vector<std::unique_ptr<HookEntry>> byPhase[kPhaseCount];
+    std::vector<HookEntry*> scratch[kPhaseCount];
+    // Hooks removed while hooks run (possibly the running one), freed once none runs.
+    std::vector<std::unique_ptr<HookEntry>> removed;
+    int running = 0;
     HookId lastId = 0;
 };
 
@@ -45,10 +49,13 @@ void RunHooks(LoopPhase phase) {
     if (h.byPhase[p].empty()) return;
     // A snapshot, so hooks may add or remove hooks; the vector keeps its capacity between frames.
     auto& run = h.scratch[p];
-    run = h.byPhase[p];
-    for (auto& e : run)
+    run.clear();
+    for (const auto& e : h.byPhase[p]) run.push_back(e.get());
+    ++h.running;
+    for (HookEntry* e : run)
         if (e->active) detail::Guarded("loop hook", nullptr, e->fn);
     run.clear();
+    if (--h.running == 0) h.removed.clear();
 }
 
 Loop* currentLoop = nullptr;
@@ -226,20 +233,23 @@ HookId Loop::AddHook(FrameSlot slot, std::function<void()> hook) {
     const LoopPhase phase = slot.phase;
     const int order = slot.order;
     Hooks& h = TheHooks();
-    auto e = std::make_shared<HookEntry>(HookEntry{++h.lastId, order, std::move(hook)});
+    auto e = std::make_unique<HookEntry>(HookEntry{++h.lastId, order, std::move(hook)});
+    const HookId id = e->id;
     auto& v = h.byPhase[static_cast<int>(phase)];
     auto pos = std::upper_bound(v.begin(), v.end(), order,
-                                [](int o, const std::shared_ptr<HookEntry>& x) { return o < x->order; });
-    v.insert(pos, e);
-    return e->id;
+                                [](int o, const std::unique_ptr<HookEntry>& x) { return o < x->order; });
+    v.insert(pos, std::move(e));
+    return id;
 }
 
 bool Loop::RemoveHook(HookId id) {
     if (!id) return false;
-    for (auto& v : TheHooks().byPhase) {
+    Hooks& h = TheHooks();
+    for (auto& v : h.byPhase) {
         for (auto it = v.begin(); it != v.end(); ++it) {
             if ((*it)->id != id) continue;
             (*it)->active = false;
+            if (h.running > 0) h.removed.push_back(std::move(*it));
             v.erase(it);
             return true;
         }

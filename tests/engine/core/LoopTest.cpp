@@ -137,6 +137,21 @@ TEST_F(LoopTest, HooksAddedOrRemovedWhileRunningTakeEffectNextTime) {
     loop.Step(0.01f);
     EXPECT_EQ(a, 3);
     EXPECT_EQ(b, 1);
+
+    // A hook that removes itself and a later one of the same run: its own captures stay alive
+    // until it returns (the sanitizer build checks), the later one does not run.
+    std::vector<std::string> ran;
+    HookId self = 0, later = 0;
+    self = Loop::AddHook(FrameSlot{LoopPhase::FrameEnd, 1}, [&, label = std::string(64, 's')] {
+        Loop::RemoveHook(self);
+        Loop::RemoveHook(later);
+        ran.push_back(label);
+    });
+    later = Loop::AddHook(FrameSlot{LoopPhase::FrameEnd, 2}, [&] { ran.push_back("later"); });
+    loop.Step(0.01f);
+    loop.Step(0.01f);
+    EXPECT_EQ(ran, std::vector<std::string>{std::string(64, 's')});
+    EXPECT_EQ(a, 5);
 }
 
 class AppListener : public Recorder {
