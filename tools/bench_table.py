@@ -13,24 +13,27 @@ import pathlib
 import re
 import sys
 
-# (case, floor case or None, kind, limit): kind "ratio" holds when median/floor <= limit,
+# (case, floor case or None, kind, limit): kind "ratio" holds when median/floor <= limit; kind
+# "pair" shows the same for a case and its floor timed in separate runs, minutes apart, where the
+# host's speed moves one and not the other: it is shown, and its side-by-side twin (the case that
+# times both in the same iterations, listed after it) is what holds or not;
 # kind "us" when the median in microseconds <= limit, kind "cpu_us" when the median CPU time of the
 # benchmark's own thread <= limit (the frame's cost on one core: neither the worker threads nor
 # other processes of a shared machine count; the wall time is shown beside it). A floor of None takes the case's own
 # "ratio" counter when it reports one (the case times its floor in the same iterations).
 TARGETS = [
-    ("BM_FixedStepOnLandWithSphereCast", "BM_RawBulletStepWithSphereCast", "ratio", 1.3),
-    ("BM_PlayerFixedStepRaycast", "BM_RawPlayerStepRaycast", "ratio", 1.3),
-    ("BM_PlayerFixedStepSpherecast", "BM_RawPlayerStepSpherecast", "ratio", 1.3),
-    ("BM_PlayerFixedStepRayArray", "BM_RawPlayerStepRayArray", "ratio", 1.3),
+    ("BM_FixedStepOnLandWithSphereCast", "BM_RawBulletStepWithSphereCast", "pair", 1.3),
+    ("BM_PlayerFixedStepRaycast", "BM_RawPlayerStepRaycast", "pair", 1.3),
+    ("BM_PlayerFixedStepSpherecast", "BM_RawPlayerStepSpherecast", "pair", 1.3),
+    ("BM_PlayerFixedStepRayArray", "BM_RawPlayerStepRayArray", "pair", 1.3),
     ("BM_StepWithSphereCastRatio/manual_time", None, "ratio", 1.3),
     ("BM_PlayerStepRatio/sensor:0/manual_time", None, "ratio", 1.3),
     ("BM_PlayerStepRatio/sensor:2/manual_time", None, "ratio", 1.3),
     ("BM_PlayerStepRatio/sensor:1/manual_time", None, "ratio", 1.3),
-    ("BM_BotGameStep", "BM_RawFloorStep", "ratio", 1.5),
+    ("BM_BotGameStep", "BM_RawFloorStep", "pair", 1.5),
     ("BM_BotStepRatio/manual_time", None, "ratio", 1.5),
-    ("BM_CrowdUpdate30/3", "BM_RawDetourCrowd30/3", "ratio", 1.5),
-    ("BM_CrowdUpdate30/5", "BM_RawDetourCrowd30/5", "ratio", 1.5),
+    ("BM_CrowdUpdate30/3", "BM_RawDetourCrowd30/3", "pair", 1.5),
+    ("BM_CrowdUpdate30/5", "BM_RawDetourCrowd30/5", "pair", 1.5),
     ("BM_CrowdRatio30/3/manual_time", None, "ratio", 1.5),
     ("BM_CrowdRatio30/5/manual_time", None, "ratio", 1.5),
     ("BM_PlayerFrame", None, "us", 15.0),
@@ -77,7 +80,10 @@ def rows(medians, errors):
     for case, floor, kind, limit in TARGETS:
         row = {"case": case, "median_us": None, "floor_us": None, "ratio": None, "target": "", "holds": False}
         b = medians.get(case)
-        if kind == "ratio":
+        if kind == "pair":
+            row["target"] = f"({limit:g}x: side by side)"
+            row["holds"] = None
+        elif kind == "ratio":
             row["target"] = f"<= {limit:g}x floor"
         elif kind == "us":
             row["target"] = f"<= {limit:g} us"
@@ -90,7 +96,7 @@ def rows(medians, errors):
             out.append(row)
             continue
         row["median_us"] = b["us"]
-        if kind == "ratio":
+        if kind in ("ratio", "pair"):
             if floor is None:
                 row["ratio"] = b.get("ratio")
                 if "raw_us" in b:
@@ -98,7 +104,8 @@ def rows(medians, errors):
             elif floor in medians:
                 row["floor_us"] = medians[floor]["us"]
                 row["ratio"] = b["us"] / row["floor_us"] if row["floor_us"] > 0 else None
-            row["holds"] = row["ratio"] is not None and row["ratio"] <= limit
+            if kind == "ratio":
+                row["holds"] = row["ratio"] is not None and row["ratio"] <= limit
         elif kind == "us":
             row["holds"] = b["us"] <= limit
         elif kind == "cpu_us":
@@ -120,11 +127,14 @@ def rows(medians, errors):
 
 
 def show(table):
+    def holds(v):
+        return "-" if v is None else ("yes" if v else "NO")
+
     def num(v, fmt):
         width = int(fmt.split(".")[0] or 0)
         return "-".rjust(width) if v is None else format(v, fmt)
 
-    print(f"{'case':34} {'median us':>11} {'floor us':>10} {'ratio':>7}  {'target':22} holds")
+    print(f"{'case':40} {'median us':>11} {'floor us':>10} {'ratio':>7}  {'target':22} holds")
     for r in table:
         extra = r.get("note", "")
         if "allocs_per_frame" in r:
@@ -133,8 +143,8 @@ def show(table):
                 extra += f", {num(r['event_allocs_per_frame'], '.2f')} over all frames"
             if "worker_allocs_per_frame" in r:
                 extra += f", {num(r['worker_allocs_per_frame'], '.2f')} on workers"
-        print(f"{r['case']:34} {num(r['median_us'], '11.1f')} {num(r['floor_us'], '10.1f')} "
-              f"{num(r['ratio'], '7.2f')}  {r['target']:22} {'yes' if r['holds'] else 'NO'} {extra}".rstrip())
+        print(f"{r['case']:40} {num(r['median_us'], '11.1f')} {num(r['floor_us'], '10.1f')} "
+              f"{num(r['ratio'], '7.2f')}  {r['target']:22} {holds(r['holds'])} {extra}".rstrip())
 
 
 def main(argv):
