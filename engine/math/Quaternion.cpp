@@ -54,9 +54,11 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
     const double hx = x * (3.14159265358979323846 / 360.0);
     const double hy = y * (3.14159265358979323846 / 360.0);
     const double hz = z * (3.14159265358979323846 / 360.0);
-    const double cx = std::cos(hx), sx = std::sin(hx);
-    const double cy = std::cos(hy), sy = std::sin(hy);
-    const double cz = std::cos(hz), sz = std::sin(hz);
+    // A turn about one axis (the common case) leaves two angles at zero: their cosine is 1 and
+    // their sine the zero itself, sign included, so skipping the calls changes no bit.
+    const double cx = hx == 0 ? 1.0 : std::cos(hx), sx = hx == 0 ? hx : std::sin(hx);
+    const double cy = hy == 0 ? 1.0 : std::cos(hy), sy = hy == 0 ? hy : std::sin(hy);
+    const double cz = hz == 0 ? 1.0 : std::cos(hz), sz = hz == 0 ? hz : std::sin(hz);
     // Expanded product AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward).
     return {static_cast<float>(cy * sx * cz + sy * cx * sz), static_cast<float>(sy * cx * cz - cy * sx * sz),
             static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};

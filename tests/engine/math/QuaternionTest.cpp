@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/engine/math/MathTestSupport.h"
 
 using engine::Mathf;
@@ -16,6 +18,29 @@ struct EulerCase {
     Vector3 input;
     Vector3 expected;  // what eulerAngles() must give back, each in [0, 360)
 };
+
+// The product of the three half-angle rotations with every sine and cosine computed.
+Quaternion EulerByFullProduct(float x, float y, float z) {
+    const double hx = x * (3.14159265358979323846 / 360.0), hy = y * (3.14159265358979323846 / 360.0),
+                 hz = z * (3.14159265358979323846 / 360.0);
+    const double cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy),
+                 cz = std::cos(hz), sz = std::sin(hz);
+    return {static_cast<float>(cy * sx * cz + sy * cx * sz), static_cast<float>(sy * cx * cz - cy * sx * sz),
+            static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};
+}
+
+TEST(QuaternionEuler, ZeroAnglesGiveTheFullProductBitForBit) {
+    const float angles[] = {0.0f, -0.0f, 1e-30f, -45.0f, 90.0f, 180.0f, -180.0f, 359.9f};
+    for (float x : angles)
+        for (float y : angles)
+            for (float z : angles) {
+                const Quaternion got = Quaternion::Euler(x, y, z), want = EulerByFullProduct(x, y, z);
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(std::signbit(got[i]), std::signbit(want[i])) << x << " " << y << " " << z;
+                EXPECT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z && got.w == want.w)
+                    << x << " " << y << " " << z;
+            }
+}
 
 TEST(QuaternionEuler, RoundTripsThroughEulerAngles) {
     const EulerCase cases[] = {
