@@ -1,6 +1,9 @@
 #include "engine/storage/FileOps.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -64,6 +67,38 @@ int RenameFile(const char* from, const char* to) {
 int LinkFile(const char* from, const char* to) {
     if (Inject(FileOp::Rename)) return -1;
     return ::link(from, to);
+}
+
+int ReserveFile(int fd, off_t offset, off_t length) {
+    if (Inject(FileOp::Write)) return -1;
+    return ::fallocate(fd, 0, offset, length);
+}
+
+char* MapFile(int fd, std::size_t length) {
+    if (Inject(FileOp::Map)) return nullptr;
+    void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return map == MAP_FAILED ? nullptr : static_cast<char*>(map);
+}
+
+char* RemapFile(char* map, std::size_t oldLength, std::size_t newLength) {
+    if (Inject(FileOp::Map)) return nullptr;
+    void* moved = ::mremap(map, oldLength, newLength, MREMAP_MAYMOVE);
+    return moved == MAP_FAILED ? nullptr : static_cast<char*>(moved);
+}
+
+bool WritesInPlace(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    // Only the ones known to keep fallocated blocks for overwrites: btrfs, ZFS, bcachefs and
+    // network filesystems may not, overlayfs depends on what lies beneath.
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+        case XFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void FileFaults::Arm(unsigned mask, std::int64_t n, int err, bool sticky) {

@@ -522,6 +522,10 @@ void AppendRecord(std::string& out, bool clear, const std::vector<Change>& chang
 
 ReplayResult ReplayJournal(std::string_view text, Entries& entries) {
     ReplayResult result;
+    // A record never holds a zero byte (control characters are escaped), so zeros after the
+    // last record are the journal's free room; zeros followed by more bytes are damage.
+    const std::size_t used = text.find_last_not_of('\0');
+    text = text.substr(0, used == std::string_view::npos ? 0 : used + 1);
     std::size_t pos = 0;
     auto fail = [&](const char* why) {
         result.damaged = true;
