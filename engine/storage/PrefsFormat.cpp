@@ -513,10 +513,10 @@ void AppendRecord(std::string& out, bool clear, const std::vector<Change>& chang
             out += "null";
     }
     out += "}}";
+    // Eight lower-case hex digits, as "%08x" gives, without a printf per frame.
+    static constexpr char kHex[] = "0123456789abcdef";
     const std::uint32_t crc = Crc32(std::string_view(out).substr(body));
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", crc);
-    std::memcpy(out.data() + start, hex, 8);
+    for (std::size_t i = 0; i < 8; ++i) out[start + i] = kHex[(crc >> (28 - 4 * i)) & 0xF];
     out += '\n';
 }
 

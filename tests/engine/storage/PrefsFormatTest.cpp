@@ -131,6 +131,26 @@ TEST(PrefsFormatTest, ARecordAppliesWholeOrNotAtAll) {
     EXPECT_TRUE(entries.empty());
 }
 
+TEST(PrefsFormatTest, ARecordLineIsItsChecksumInEightLowerCaseHexDigitsThenItsBody) {
+    // Until checksums with a leading zero digit and with letters have both been seen.
+    bool leadingZero = false, letters = false;
+    for (int i = 0; i < 10000 && !(leadingZero && letters); ++i) {
+        const Value v(static_cast<float>(i) * 0.37f);
+        std::string line;
+        AppendRecord(line, false, {{"PlayTime", &v}});
+        ASSERT_GT(line.size(), 10u);
+        ASSERT_EQ(line.back(), '\n');
+        const std::string body = line.substr(9, line.size() - 10);
+        const std::uint32_t crc = Crc32(body);
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", crc);
+        ASSERT_EQ(line.substr(0, 9), std::string(hex) + " ") << line;
+        leadingZero = leadingZero || crc < 0x10000000u;
+        letters = letters || std::string_view(hex).find_first_of("abcdef") != std::string_view::npos;
+    }
+    EXPECT_TRUE(leadingZero && letters);
+}
+
 TEST(PrefsFormatTest, ZerosAfterTheLastRecordAreRoomAndZerosBeforeMoreBytesAreDamage) {
     const Value one(1), two(2);
     std::string first, second;
