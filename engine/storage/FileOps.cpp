@@ -1,10 +1,12 @@
 #include "engine/storage/FileOps.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/mman.h>
-#include <sys/vfs.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -69,6 +71,8 @@ int LinkFile(const char* from, const char* to) {
     return ::link(from, to);
 }
 
+// Elsewhere the store writes every record with pwrite(): WritesInPlace() is false there.
+#if defined(__linux__)
 int ReserveFile(int fd, off_t offset, off_t length) {
     if (Inject(FileOp::Write)) return -1;
     return ::fallocate(fd, 0, offset, length);
@@ -100,6 +104,26 @@ bool WritesInPlace(int fd) {
             return false;
     }
 }
+#else
+int ReserveFile(int, off_t, off_t) {
+    errno = ENOTSUP;
+    return -1;
+}
+
+char* MapFile(int, std::size_t) {
+    errno = ENOTSUP;
+    return nullptr;
+}
+
+char* RemapFile(char*, std::size_t, std::size_t) {
+    errno = ENOTSUP;
+    return nullptr;
+}
+
+bool WritesInPlace(int) {
+    return false;
+}
+#endif
 
 void FileFaults::Arm(unsigned mask, std::int64_t n, int err, bool sticky) {
     armedMask.store(0, std::memory_order_release);

@@ -21,8 +21,9 @@
 namespace engine::prefs {
 
 // One store. The main thread owns the values and appends journal records; the worker thread
-// only syncs, writes snapshots it is handed as text, and swaps journal files, all under `mutex`
-// where they touch what the main thread uses. See PlayerPrefs.h for the files and the reasons.
+// only syncs, writes snapshots it is handed as text, and swaps journal files (and their mapped
+// room), all under `mutex` where they touch what the main thread uses. See PlayerPrefs.h for the
+// files and the reasons.
 class PrefsStore {
 public:
     PrefsStore() = default;
