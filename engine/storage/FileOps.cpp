@@ -1,7 +1,12 @@
 #include "engine/storage/FileOps.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -65,6 +70,60 @@ int LinkFile(const char* from, const char* to) {
     if (Inject(FileOp::Rename)) return -1;
     return ::link(from, to);
 }
+
+// Elsewhere the store writes every record with pwrite(): WritesInPlace() is false there.
+#if defined(__linux__)
+int ReserveFile(int fd, off_t offset, off_t length) {
+    if (Inject(FileOp::Write)) return -1;
+    return ::fallocate(fd, 0, offset, length);
+}
+
+char* MapFile(int fd, std::size_t length) {
+    if (Inject(FileOp::Map)) return nullptr;
+    void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return map == MAP_FAILED ? nullptr : static_cast<char*>(map);
+}
+
+char* RemapFile(char* map, std::size_t oldLength, std::size_t newLength) {
+    if (Inject(FileOp::Map)) return nullptr;
+    void* moved = ::mremap(map, oldLength, newLength, MREMAP_MAYMOVE);
+    return moved == MAP_FAILED ? nullptr : static_cast<char*>(moved);
+}
+
+bool WritesInPlace(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    // Only the ones known to keep fallocated blocks for overwrites: btrfs, ZFS, bcachefs and
+    // network filesystems may not, overlayfs depends on what lies beneath.
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+        case XFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+#else
+int ReserveFile(int, off_t, off_t) {
+    errno = ENOTSUP;
+    return -1;
+}
+
+char* MapFile(int, std::size_t) {
+    errno = ENOTSUP;
+    return nullptr;
+}
+
+char* RemapFile(char*, std::size_t, std::size_t) {
+    errno = ENOTSUP;
+    return nullptr;
+}
+
+bool WritesInPlace(int) {
+    return false;
+}
+#endif
 
 void FileFaults::Arm(unsigned mask, std::int64_t n, int err, bool sticky) {
     armedMask.store(0, std::memory_order_release);

@@ -18,13 +18,18 @@ namespace engine {
 //                   temporary file is renamed over prefs.json and the folder is fsynced.
 //   prefs.journal   the changes since the snapshot, one line per Save(): eight hex digits of the
 //                   CRC-32 of the record, a space, the record {"clear":true,"set":{key: value or
-//                   null for a deletion}}, a newline.
+//                   null for a deletion}}, a newline. Then zero bytes: room reserved on the disk
+//                   for the next records (a record never holds a zero byte).
 //
-// Why a journal: callers save every frame, so Save() only appends the changed entries with one
-// write() (a killed process loses nothing once it returned) and a background thread fdatasyncs
-// the journal at most once per second (a power loss costs at most the last second). When the
-// journal outgrows max(64 KiB, twice the snapshot) the same thread folds it into a new snapshot;
-// records written meanwhile are carried into a fresh journal. Close() and OnQuit() fold
+// Why a journal: callers save every frame, so Save() only appends the changed entries, stored
+// through a shared mapping of the journal's reserved room, with no system call (its pages are
+// the page cache: a killed process loses nothing once Save() returned, as after a write()).
+// Room is reserved (fallocate) in steps before it is mapped, so a store never meets a full disk;
+// where reserving fails, or the filesystem might not overwrite reserved blocks in place, the
+// record is written with pwrite(). A background thread fdatasyncs the journal at most once per
+// second (a power loss costs at most the last second). When the journal outgrows max(64 KiB,
+// twice the snapshot) the same thread folds it into a new snapshot; records written meanwhile
+// are carried into a fresh journal, never its zero room. Close() and OnQuit() fold
 // synchronously, so after a clean Close prefs.json holds every value and no journal is left.
 //
 // Loading reads prefs.json, or prefs.json.bak when it is missing or damaged, or starts empty

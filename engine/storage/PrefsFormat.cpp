@@ -513,15 +513,19 @@ void AppendRecord(std::string& out, bool clear, const std::vector<Change>& chang
             out += "null";
     }
     out += "}}";
+    // Eight lower-case hex digits, as "%08x" gives, without a printf per frame.
+    static constexpr char kHex[] = "0123456789abcdef";
     const std::uint32_t crc = Crc32(std::string_view(out).substr(body));
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", crc);
-    std::memcpy(out.data() + start, hex, 8);
+    for (std::size_t i = 0; i < 8; ++i) out[start + i] = kHex[(crc >> (28 - 4 * i)) & 0xF];
     out += '\n';
 }
 
 ReplayResult ReplayJournal(std::string_view text, Entries& entries) {
     ReplayResult result;
+    // A record never holds a zero byte (control characters are escaped), so zeros after the
+    // last record are the journal's free room; zeros followed by more bytes are damage.
+    const std::size_t used = text.find_last_not_of('\0');
+    text = text.substr(0, used == std::string_view::npos ? 0 : used + 1);
     std::size_t pos = 0;
     auto fail = [&](const char* why) {
         result.damaged = true;

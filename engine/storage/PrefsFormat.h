@@ -67,7 +67,8 @@ struct ReplayResult {
 };
 // Applies the journal's records in order, stopping at the first torn or corrupt one. A record
 // is checked whole before any of it is applied. A damaged tail is not a failure: what came
-// before it is the store, and `reason` says where and why it stopped.
+// before it is the store, and `reason` says where and why it stopped. Zero bytes at the end are
+// the journal's reserved room, not a record.
 ReplayResult ReplayJournal(std::string_view text, Entries& entries);
 
 }  // namespace engine::prefs

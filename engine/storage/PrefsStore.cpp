@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,22 @@ bool ReadRange(int fd, std::uint64_t offset, std::size_t length, std::string& ou
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Grows the room of the journal `fd` (mapped at `map` over `room` bytes, or not at all when
+// `room` is 0) so that [0, need) lies in it. The blocks are reserved before they are mapped: a
+// store through the mapping into a hole would need a block the full disk may not have, and that
+// comes as SIGBUS, not as an error. -1 when either step fails, with nothing changed but maybe a
+// longer zero tail of the file, which the loader reads as free room.
+int GrowRoom(int fd, std::uint64_t need, char*& map, std::uint64_t& room) {
+    constexpr std::uint64_t step = PrefsStore::kJournalRoomStep;
+    const std::uint64_t target = (need / step + 1) * step;
+    if (ReserveFile(fd, static_cast<off_t>(room), static_cast<off_t>(target - room)) != 0) return -1;
+    char* grown = room == 0 ? MapFile(fd, target) : RemapFile(map, room, target);
+    if (grown == nullptr) return -1;
+    map = grown;
+    room = target;
+    return 0;
 }
 
 enum class FileState { Missing, Read, Failed };
@@ -245,7 +262,7 @@ bool PrefsStore::AppendToJournal() {
         dirSyncPending = true;
     }
     if (journalFd >= 0) {
-        if (WriteAll(journalFd, record, journalSize, err)) {
+        if (WriteRecord(err)) {
             journalSize += record.size();
             const bool wasIdle = !syncPending;
             syncPending = true;
@@ -254,9 +271,6 @@ bool PrefsStore::AppendToJournal() {
             writeFailing = false;
             return true;
         }
-        // A torn record would hide every later one from the replay. Should this fail too, the
-        // torn bytes lie past journalSize, where the next record overwrites them.
-        IgnoreFailure(Truncate(journalFd, static_cast<off_t>(journalSize)));
     }
     lock.unlock();
     if (!writeFailing) {
@@ -265,6 +279,34 @@ bool PrefsStore::AppendToJournal() {
         writeFailing = true;
     }
     return false;
+}
+
+// Under `mutex`, on an open journal: stores the record at journalSize through the mapping when it
+// has room or gets some (no system call once warm), else writes it with pwrite(). On failure
+// nothing of it is left to replay.
+bool PrefsStore::WriteRecord(int& err) {
+    const std::uint64_t end = journalSize + record.size();
+    if (end <= journalRoom || (mapJournal && GrowRoom(journalFd, end, journalMap, journalRoom) == 0)) {
+        std::memcpy(journalMap + journalSize, record.data(), record.size());
+        return true;
+    }
+    if (WriteAll(journalFd, record, journalSize, err)) return true;
+    // A torn record would hide every later one from the replay: what it put into the room is
+    // zeroed again, and the file is cut back, never below the room (the mapping must stay on
+    // the file). Should the cut fail, the torn bytes lie past journalSize, where the next
+    // record overwrites them.
+    if (journalSize < journalRoom)
+        std::memset(journalMap + journalSize, 0,
+                    std::min<std::uint64_t>(record.size(), journalRoom - journalSize));
+    IgnoreFailure(Truncate(journalFd, static_cast<off_t>(std::max(journalSize, journalRoom))));
+    return false;
+}
+
+void PrefsStore::DropJournalMap() {
+    // Unmapping only fails for a range that is not mapped; there is nothing to keep then.
+    if (journalMap != nullptr) IgnoreFailure(::munmap(journalMap, journalRoom));
+    journalMap = nullptr;
+    journalRoom = 0;
 }
 
 void PrefsStore::MaybeStartFold() {
@@ -396,6 +438,7 @@ void PrefsStore::RunFold(const FoldJob& fold) {
         return;
     }
     if (journalSize == fold.covered) {
+        DropJournalMap();
         if (journalFd >= 0) ::close(journalFd);
         ::unlink(journalPath.c_str());
         journalFd = -1;
@@ -413,8 +456,16 @@ void PrefsStore::RunFold(const FoldJob& fold) {
     std::string tail;
     int err = 0;
     const int fd = OpenFile(journalTmpPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The old journal's records [covered, journalSize) read through its file: its mapping is
+    // the same page cache. Its zero room is never carried.
     bool ok = fd >= 0 && ReadRange(oldFd, fold.covered, firstEnd - fold.covered, tail, err) &&
-              WriteAll(fd, tail, 0, err) && SyncData(fd) == 0;
+              WriteAll(fd, tail, 0, err);
+    char* newMap = nullptr;
+    std::uint64_t newRoom = 0;
+    // Room for the next records, made here rather than on the main thread; without it they are
+    // written with pwrite() until a reserve of the main thread succeeds.
+    if (ok && mapJournal) IgnoreFailure(GrowRoom(fd, tail.size(), newMap, newRoom));
+    ok = ok && SyncData(fd) == 0;
     if (fd < 0 || (!ok && err == 0)) err = errno;
     std::uint64_t newSize = tail.size();
     lock.lock();
@@ -428,6 +479,7 @@ void PrefsStore::RunFold(const FoldJob& fold) {
         err = errno;
     }
     if (!ok) {
+        if (newMap != nullptr) IgnoreFailure(::munmap(newMap, newRoom));  // see DropJournalMap
         if (fd >= 0) ::close(fd);
         ::unlink(journalTmpPath.c_str());
         // The old journal is still whole and still replays correctly over the new snapshot.
@@ -435,11 +487,18 @@ void PrefsStore::RunFold(const FoldJob& fold) {
         return;
     }
     ::close(oldFd);
+    char* const oldMap = journalMap;
+    const std::uint64_t oldRoom = journalRoom;
     journalFd = fd;
+    journalMap = newMap;
+    journalRoom = newRoom;
     journalSize = newSize;
     syncPending = true;
     dirSyncPending = true;
     nextFoldAt = newSize + threshold;
+    lock.unlock();
+    // The main thread only stores through journalMap under the lock, so it has left the old one.
+    if (oldMap != nullptr) IgnoreFailure(::munmap(oldMap, oldRoom));  // see DropJournalMap
 }
 
 void PrefsStore::StopWorker() {
@@ -533,6 +592,7 @@ bool PrefsStore::Open(const std::string& dir) {
     }
     open = true;
     Load();
+    mapJournal = mapAllowed && !readOnly && WritesInPlace(dirFd);
     if (!readOnly) {
         stopping = false;
         worker = std::thread([this] { RunWorker(); });
@@ -638,6 +698,12 @@ void PrefsStore::Load() {
                                    "; it and any later records were ignored");
     }
     if (readOnly) return;
+    // A journal of zero room only (a crash before its first record) holds nothing to fold;
+    // should its removal not last, it still replays as nothing.
+    if (journalFound && replay.records == 0 && !replay.damaged && !repair) {
+        IgnoreFailure(::unlink(journalPath.c_str()));
+        return;
+    }
 
     // A recovered journal (maybe with a torn tail that would hide later records) or a snapshot
     // taken from the backup is folded into a sound prefs.json at once.
@@ -685,6 +751,10 @@ void PrefsStore::Close() {
     }
     DrainMessages();
     if (journalFd >= 0) {
+        DropJournalMap();
+        // A journal left by a fold that failed keeps only its records; were the cut to fail, its
+        // zero room would read as free room all the same.
+        if (journalSize > 0) IgnoreFailure(Truncate(journalFd, static_cast<off_t>(journalSize)));
         ::close(journalFd);
         if (journalSize == 0) ::unlink(journalPath.c_str());
     }
@@ -704,6 +774,9 @@ void PrefsStore::ResetState() {
     snapshotTrusted = false;
     journalFd = -1;
     journalSize = 0;
+    journalMap = nullptr;
+    journalRoom = 0;
+    mapJournal = false;
     nextFoldAt = minFoldBytes;
     syncPending = dirSyncPending = syncing = syncUrgent = stopping = false;
     job.reset();

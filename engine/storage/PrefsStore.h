@@ -21,8 +21,9 @@
 namespace engine::prefs {
 
 // One store. The main thread owns the values and appends journal records; the worker thread
-// only syncs, writes snapshots it is handed as text, and swaps journal files, all under `mutex`
-// where they touch what the main thread uses. See PlayerPrefs.h for the files and the reasons.
+// only syncs, writes snapshots it is handed as text, and swaps journal files (and their mapped
+// room), all under `mutex` where they touch what the main thread uses. See PlayerPrefs.h for the
+// files and the reasons.
 class PrefsStore {
 public:
     PrefsStore() = default;
@@ -51,6 +52,12 @@ public:
     // The smallest journal that triggers a background fold [bytes], > 0. Tests lower it.
     void SetMinFoldBytes(std::size_t bytes);
     static constexpr std::size_t kDefaultMinFoldBytes = 64 * 1024;
+    // Whether journal records may be stored through a mapping of the journal's reserved room
+    // (where the filesystem allows it); otherwise each is written with pwrite(). Read at Open.
+    // Tests and benchmarks turn it off to compare the two.
+    void SetJournalMapping(bool allowed) { mapAllowed = allowed; }
+    // The journal's room is reserved in steps of this many bytes, a multiple of the page size.
+    static constexpr std::uint64_t kJournalRoomStep = 64 * 1024;
 
 private:
     struct FoldJob {
@@ -62,6 +69,8 @@ private:
     void Load();
     bool InstallSnapshot(const std::string& text, std::string& error);
     bool AppendToJournal();
+    bool WriteRecord(int& err);
+    void DropJournalMap();
     void MaybeStartFold();
     std::uint64_t FoldThreshold(std::size_t snapshotBytes) const;
     void RunWorker();
@@ -89,18 +98,25 @@ private:
     std::vector<Change> changes;
     std::string repaired;
     std::size_t minFoldBytes = kDefaultMinFoldBytes;
+    bool mapAllowed = true;
     std::thread worker;
 
-    // Set at Open, then read by the worker only.
+    // Set at Open, then read by the worker only (mapJournal by the main thread too).
     int dirFd = -1;
+    bool mapJournal = false;       // records are stored through journalMap where there is room
     bool snapshotTrusted = false;  // prefs.json is sound and may become the backup
 
     // Shared with the worker.
     std::mutex mutex;
-    std::condition_variable wake;  // the worker waits on it
-    std::condition_variable done;  // the main thread waits on it
-    int journalFd = -1;            // -1: no journal file yet
-    std::uint64_t journalSize = 0;
+    std::condition_variable wake;   // the worker waits on it
+    std::condition_variable done;   // the main thread waits on it
+    int journalFd = -1;             // -1: no journal file yet
+    std::uint64_t journalSize = 0;  // bytes of records; the file may be longer by its zero room
+    // A shared writable mapping of [0, journalRoom) of journalFd, all of it on reserved blocks
+    // (nullptr: none). Its pages are the page cache, so a record stored there survives a killed
+    // process as a written one does, and the worker's fdatasync writes them back.
+    char* journalMap = nullptr;
+    std::uint64_t journalRoom = 0;  // bytes mapped [bytes], a multiple of kJournalRoomStep
     std::uint64_t nextFoldAt = kDefaultMinFoldBytes;
     bool syncPending = false;     // journal bytes not yet fdatasync'ed
     bool dirSyncPending = false;  // a file appeared or vanished in the folder

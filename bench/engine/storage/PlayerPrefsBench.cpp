@@ -1,6 +1,7 @@
 // Costs of saving preferences: a whole store of 1,000 keys written into a new snapshot, and the
-// per-frame save of one changed value (or a respawn point) in a store of 200 keys. The medians
-// are the counters median_us; the time column is the mean.
+// per-frame save of one changed value (or a respawn point) in a store of 200 keys, with records
+// stored through the mapped journal and, beside it, written with pwrite(). The medians are the
+// counters median_us; the time column is the mean.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,22 +12,26 @@
 #include <vector>
 
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/PrefsStore.h"
 
 namespace {
 
 using engine::PlayerPrefs;
 using Clock = std::chrono::steady_clock;
 
-// A save folder that exists for one benchmark run.
+// A save folder that exists for one benchmark run (in the temporary folder: on a disk, not a
+// tmpfs, on most machines).
 class TempStore {
 public:
-    TempStore() {
+    explicit TempStore(bool mapped = true) {
         std::string pattern = (std::filesystem::temp_directory_path() / "skyhop-prefs-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) dir = pattern;
+        engine::prefs::CurrentStore().SetJournalMapping(mapped);
         PlayerPrefs::Open(dir);
     }
     ~TempStore() {
         PlayerPrefs::Close();
+        engine::prefs::CurrentStore().SetJournalMapping(true);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -96,6 +101,34 @@ void BM_OneValueSave200Keys(benchmark::State& state) {
     Report(state, us);
 }
 BENCHMARK(BM_OneValueSave200Keys)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+// The home screen's play-time clock: one changed float per frame, saved each time, with the
+// records stored through the mapped journal (mapped:1) or written with pwrite() (mapped:0).
+void BM_OneFloatSave200Keys(benchmark::State& state) {
+    TempStore store(state.range(0) != 0);
+    Fill(200, 0);
+    PlayerPrefs::OnQuit();
+    std::vector<double> us;
+    us.reserve(static_cast<std::size_t>(state.max_iterations));
+    float playTime = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        playTime += 1.0f / 60;
+        PlayerPrefs::SetFloat("PlayTime", playTime);
+        PlayerPrefs::Save();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        us.push_back(elapsed * 1e6);
+    }
+    Report(state, us);
+}
+BENCHMARK(BM_OneFloatSave200Keys)
+    ->ArgName("mapped")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000);
 
 // A respawn point saved every physics step: three floats in a store of 200 keys.
 void BM_RespawnPointSave200Keys(benchmark::State& state) {

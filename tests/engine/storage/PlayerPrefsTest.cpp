@@ -199,13 +199,13 @@ TEST_F(PlayerPrefsTest, SaveAppendsOnlyTheChangedEntries) {
     EXPECT_FALSE(Exists("prefs.journal"));
     PlayerPrefs::SetInt("PlayTime", 1);
     PlayerPrefs::Save();
-    const auto once = Stamp("prefs.journal").size;
+    const auto once = JournalRecords().size();
     PlayerPrefs::SetInt("PlayTime", 2);
     PlayerPrefs::Save();
-    EXPECT_EQ(Stamp("prefs.journal").size, 2 * once) << Read("prefs.journal");
-    EXPECT_LT(once, 64);
+    EXPECT_EQ(JournalRecords().size(), 2 * once) << JournalRecords();
+    EXPECT_LT(once, 64u);
     PlayerPrefs::Save();
-    EXPECT_EQ(Stamp("prefs.journal").size, 2 * once);
+    EXPECT_EQ(JournalRecords().size(), 2 * once);
 }
 
 TEST_F(PlayerPrefsTest, QuitFoldsIntoTheSnapshotAndTheStoreStaysOpen) {

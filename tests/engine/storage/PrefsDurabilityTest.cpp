@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/storage/FileOps.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/PrefsStore.h"
 #include "tests/engine/storage/PrefsTestSupport.h"
@@ -240,33 +241,88 @@ TEST_F(PrefsDurabilityTest, AKilledProcessLosesNoCompletedSave) {
         {"pause", [] { PlayerPrefs::OnApplicationPause(true); }},
         {"quit", [] { PlayerPrefs::OnQuit(); }},
     };
+    // Records stored through the mapped room, and written with pwrite() as where it cannot be.
+    for (const bool mapped : {true, false}) {
+        engine::prefs::CurrentStore().SetJournalMapping(mapped);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mapped ? ", mapped journal" : ", written journal"));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            Write("prefs.json", kGood);
+            CrashAfter([&] {
+                PlayerPrefs::SetInt("c", 3);
+                PlayerPrefs::Save();
+                PlayerPrefs::DeleteKey("b");
+                PlayerPrefs::SetInt("a", 10);
+                PlayerPrefs::Save();
+                PlayerPrefs::DeleteAll();
+                PlayerPrefs::SetInt("d", 4);
+                PlayerPrefs::SetInt("e", 5);
+                PlayerPrefs::DeleteKey("e");
+                c.finish();
+                PlayerPrefs::SetInt("f", 6);  // never saved
+            });
+            if (Exists("prefs.journal")) {
+                EXPECT_EQ(Read("prefs.journal").size() > JournalRecords().size(), mapped && MapsJournals())
+                    << "a mapped journal has zero room after its records, a written one none";
+            }
+            LogCapture log;
+            ASSERT_TRUE(PlayerPrefs::Open(dir));
+            EXPECT_EQ(Contents(), "d=4");
+            EXPECT_TRUE(log.Texts(LogType::Error).empty());
+            EXPECT_TRUE(log.Texts(LogType::Warning).empty());
+            EXPECT_FALSE(Exists("prefs.journal")) << "a recovered journal is folded at once";
+            PlayerPrefs::Close();
+            ASSERT_TRUE(PlayerPrefs::Open(dir));
+            EXPECT_EQ(Contents(), "d=4");
+            PlayerPrefs::Close();
+        }
+    }
+}
+
+TEST_F(PrefsDurabilityTest, ZeroRoomAfterTheRecordsIsFreeAndZerosBeforeMoreBytesAreDamage) {
+    CrashAfter([] {
+        for (char k : {'a', 'b', 'c'}) {
+            PlayerPrefs::SetInt(std::string(1, k), k - 'a' + 1);
+            PlayerPrefs::Save();
+        }
+    });
+    const std::string left = Read("prefs.journal"), records = JournalRecords();
+    ASSERT_EQ(std::count(records.begin(), records.end(), '\n'), 3) << records;
+    const std::string firstTwo = records.substr(0, records.find('\n', records.find('\n') + 1) + 1);
+    const std::string third = records.substr(firstTwo.size());
+    const std::string zeros(5000, '\0');
+    struct Case {
+        const char* name;
+        std::string journal;
+        std::string expected;
+        bool damaged;  // one error naming the journal
+    } cases[] = {
+        {"as the killed process left it", left, "a=1 b=2 c=3", false},
+        {"zero room only", zeros, "", false},
+        {"zeros, then a record", firstTwo + zeros + third, "a=1 b=2", true},
+        {"a record cut short, then zeros", firstTwo + third.substr(0, 12) + zeros, "a=1 b=2", true},
+        {"a zero inside a record", firstTwo + third.substr(0, 12) + '\0' + third.substr(13) + zeros,
+         "a=1 b=2", true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        Write("prefs.json", kGood);
-        CrashAfter([&] {
-            PlayerPrefs::SetInt("c", 3);
-            PlayerPrefs::Save();
-            PlayerPrefs::DeleteKey("b");
-            PlayerPrefs::SetInt("a", 10);
-            PlayerPrefs::Save();
-            PlayerPrefs::DeleteAll();
-            PlayerPrefs::SetInt("d", 4);
-            PlayerPrefs::SetInt("e", 5);
-            PlayerPrefs::DeleteKey("e");
-            c.finish();
-            PlayerPrefs::SetInt("f", 6);  // never saved
-        });
+        Write("prefs.journal", c.journal);
         LogCapture log;
         ASSERT_TRUE(PlayerPrefs::Open(dir));
-        EXPECT_EQ(Contents(), "d=4");
-        EXPECT_TRUE(log.Texts(LogType::Error).empty());
-        EXPECT_FALSE(Exists("prefs.journal")) << "a recovered journal is folded at once";
+        EXPECT_EQ(Contents(), c.expected);
+        EXPECT_EQ(log.Count(Path("prefs.journal"), LogType::Error), c.damaged ? 1 : 0)
+            << ::testing::PrintToString(log.Texts(LogType::Error));
+        EXPECT_TRUE(log.Texts(LogType::Warning).empty())
+            << ::testing::PrintToString(log.Texts(LogType::Warning));
+        EXPECT_FALSE(Exists("prefs.journal"));
+        EXPECT_EQ(Exists("prefs.json"), !c.expected.empty()) << "only a journal with records is folded";
         PlayerPrefs::Close();
-        ASSERT_TRUE(PlayerPrefs::Open(dir));
-        EXPECT_EQ(Contents(), "d=4");
-        PlayerPrefs::Close();
+    }
+    if (MapsJournals()) {
+        EXPECT_GT(left.size(), records.size()) << "the killed process left zero room";
     }
 }
 
@@ -298,7 +354,7 @@ TEST_F(PrefsDurabilityTest, DamagedJournalRecordsStopTheReplayAndEarlierOnesAreK
                 PlayerPrefs::Save();
             }
         });
-        std::string journal = Read("prefs.journal");
+        std::string journal = JournalRecords();
         ASSERT_EQ(std::count(journal.begin(), journal.end(), '\n'), 3) << journal;
         c.damage(journal);
         Write("prefs.journal", journal);
@@ -362,6 +418,10 @@ TEST_F(PrefsDurabilityTest, BackgroundFoldsKeepEverySaveThroughACrash) {
         if (saves > 100) {
             EXPECT_TRUE(Exists("prefs.json")) << "the journal was folded";
         }
+        if (MapsJournals() && Exists("prefs.journal")) {
+            EXPECT_GT(Read("prefs.journal").size(), JournalRecords().size())
+                << "the fresh journals of the folds have room too";
+        }
         LogCapture log;
         ASSERT_TRUE(PlayerPrefs::Open(dir));
         EXPECT_EQ(PlayerPrefs::GetInt("n", -1), saves - 1);
@@ -380,33 +440,132 @@ TEST_F(PrefsDurabilityTest, BackgroundFoldsKeepEverySaveThroughACrash) {
     }
 }
 
-TEST_F(PrefsDurabilityTest, ARefusedWriteKeepsTheChangesAndTheJournalReadable) {
-    // The file size limit makes writes past it fail, as a full disk does.
-    CrashAfter([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit original{};
-        ::getrlimit(RLIMIT_FSIZE, &original);
-        PlayerPrefs::SetInt("a", 1);
-        PlayerPrefs::Save();
-        rlimit small = original;
-        small.rlim_cur = 300;
-        ::setrlimit(RLIMIT_FSIZE, &small);
+TEST_F(PrefsDurabilityTest, SavesPastTheReservedRoomOrWhereNoneCanBeReservedAreAllKept) {
+    // No folds, so the journal only grows; the file size limit refuses reserving room as a
+    // nearly full disk does, while the records themselves still fit.
+    constexpr std::uint64_t kRoom = engine::prefs::PrefsStore::kJournalRoomStep;
+    struct Case {
+        const char* name;
+        int saves;
+        rlim_t limit;       // file size limit [bytes]; 0: none
+        bool roomAtTheEnd;  // the journal ends in zero room
+    } cases[] = {
+        {"room grows step by step", 2000, 0, true},
+        {"the second step refused", 2000, 2 * kRoom - 1, false},
+        {"no room at all", 500, kRoom - kRoom / 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        CrashAfter([&c] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (c.limit != 0) {
+                rlimit small{};
+                ::getrlimit(RLIMIT_FSIZE, &small);
+                small.rlim_cur = c.limit;
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            }
+            engine::prefs::CurrentStore().SetMinFoldBytes(std::size_t(1) << 30);
+            for (int i = 0; i < c.saves; ++i) {
+                PlayerPrefs::SetInt("n", i);
+                PlayerPrefs::SetInt(std::string(1, static_cast<char>('p' + i % 5)), i);
+                PlayerPrefs::Save();
+            }
+            if (!PlayerPrefs::saveStatus().ok()) ::_exit(1);  // a refused reserve is no failure
+        });
+        const std::uint64_t size = fs::file_size(Path("prefs.journal")), used = JournalRecords().size();
+        if (c.limit == 0 || c.limit > kRoom) {
+            ASSERT_GT(used, kRoom) << "the records outgrew the first step";
+        }
+        if (c.limit != 0) {
+            ASSERT_LT(used, c.limit) << "the limit leaves room for the records";
+        }
+        EXPECT_EQ(size > used, c.roomAtTheEnd && MapsJournals());
         LogCapture log;
-        PlayerPrefs::SetString("big", std::string(1000, 'x'));  // cut at 300 bytes, then refused
-        PlayerPrefs::Save();
-        PlayerPrefs::Save();
-        PlayerPrefs::OnQuit();  // the snapshot cannot be written either
-        if (log.Count("could not save to", LogType::Error) != 1) ::_exit(1);
-        if (log.Count("could not write", LogType::Error) != 1) ::_exit(2);
-        ::setrlimit(RLIMIT_FSIZE, &original);
-        PlayerPrefs::SetInt("b", 2);
-        PlayerPrefs::Save();  // carries "big" too
-    });
-    LogCapture log;
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        EXPECT_EQ(PlayerPrefs::GetInt("n", -1), c.saves - 1);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(PlayerPrefs::GetInt(std::string(1, static_cast<char>('p' + k)), -1), c.saves - 5 + k);
+        EXPECT_TRUE(log.Texts(LogType::Error).empty()) << ::testing::PrintToString(log.Texts(LogType::Error));
+        PlayerPrefs::Close();
+    }
+}
+
+TEST_F(PrefsDurabilityTest, AJournalKeptByAFailedCloseHoldsOnlyItsRecordsAndReopensTheSame) {
     ASSERT_TRUE(PlayerPrefs::Open(dir));
-    EXPECT_EQ(PlayerPrefs::GetString("big"), std::string(1000, 'x'));
-    EXPECT_EQ(Contents(), "a=1 b=2");
-    EXPECT_TRUE(log.Texts(LogType::Error).empty()) << ::testing::PrintToString(log.Texts(LogType::Error));
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::Save();
+    PlayerPrefs::SetInt("b", 2);
+    {
+        LogCapture log;
+        // The new snapshot cannot be created, so the journal stays.
+        engine::prefs::FileFaults::Arm(static_cast<unsigned>(engine::prefs::FileOp::Open), 1, ENOSPC, true);
+        PlayerPrefs::Close();
+        engine::prefs::FileFaults::Disarm();
+        EXPECT_EQ(log.Count("could not write", LogType::Error), 1);
+    }
+    ASSERT_TRUE(Exists("prefs.journal"));
+    EXPECT_EQ(Read("prefs.journal"), JournalRecords()) << "closing cut the zero room";
+    for (int open = 0; open < 2; ++open) {
+        LogCapture log;
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        EXPECT_EQ(Contents(), "a=1 b=2");
+        EXPECT_TRUE(log.Texts(LogType::Error).empty()) << ::testing::PrintToString(log.Texts(LogType::Error));
+        PlayerPrefs::Close();
+    }
+    EXPECT_FALSE(Exists("prefs.journal"));
+}
+
+TEST_F(PrefsDurabilityTest, ARefusedWriteKeepsTheChangesAndTheJournalReadable) {
+    // The file size limit makes writes past it fail, as a full disk does: set before the first
+    // save, no room can be reserved and every record is written with pwrite(); set later, the
+    // journal has its room, and a record longer than the room needs more than the disk gives.
+    constexpr std::size_t kRoom = engine::prefs::PrefsStore::kJournalRoomStep;
+    struct Case {
+        const char* name;
+        bool limitFirst;
+        std::size_t big;   // length of the value that is refused [bytes]
+        bool thenDeleted;  // the next record is short and must not end in the refused bytes
+    } cases[] = {
+        {"no room reserved", true, 1000, false},
+        {"longer than the room", false, kRoom + 1000, false},
+        {"longer than the room, then deleted", false, kRoom + 1000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        CrashAfter([&c] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit original{};
+            ::getrlimit(RLIMIT_FSIZE, &original);
+            rlimit small = original;
+            small.rlim_cur = 300;
+            if (c.limitFirst) ::setrlimit(RLIMIT_FSIZE, &small);
+            PlayerPrefs::SetInt("a", 1);
+            PlayerPrefs::Save();
+            if (!PlayerPrefs::saveStatus().ok()) ::_exit(3);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            LogCapture log;
+            PlayerPrefs::SetString("big", std::string(c.big, 'x'));  // cut at 300 bytes, then refused
+            PlayerPrefs::Save();
+            PlayerPrefs::Save();
+            PlayerPrefs::OnQuit();  // the snapshot cannot be written either
+            if (log.Count("could not save to", LogType::Error) != 1) ::_exit(1);
+            if (log.Count("could not write", LogType::Error) != 1) ::_exit(2);
+            ::setrlimit(RLIMIT_FSIZE, &original);
+            if (c.thenDeleted) PlayerPrefs::DeleteKey("big");
+            PlayerPrefs::SetInt("b", 2);
+            PlayerPrefs::Save();  // carries "big" too
+        });
+        LogCapture log;
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        EXPECT_EQ(PlayerPrefs::GetString("big", "none"), c.thenDeleted ? "none" : std::string(c.big, 'x'));
+        EXPECT_EQ(Contents(), "a=1 b=2");
+        EXPECT_TRUE(log.Texts(LogType::Error).empty()) << ::testing::PrintToString(log.Texts(LogType::Error));
+        PlayerPrefs::Close();
+    }
 }
 
 TEST_F(PrefsDurabilityTest, ASecondProcessOnTheSameFolderGetsAReadOnlyStore) {

@@ -138,6 +138,38 @@ TEST_F(PrefsFaultTest, ASaveThatCannotReachTheDiskIsReported) {
     EXPECT_FALSE(PlayerPrefs::saveStatus().ok()) << "a closed store keeps nothing";
 }
 
+TEST_F(PrefsFaultTest, SavesIntoTheReservedRoomMakeNoFileOperation) {
+    if (!MapsJournals()) GTEST_SKIP() << "this filesystem gets every record written with pwrite()";
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    engine::prefs::CurrentStore().SetMinFoldBytes(std::size_t(1) << 30);
+    PlayerPrefs::SetInt("n", 0);
+    PlayerPrefs::Save();  // the journal and its first room
+    // The main thread's operations only: the storage thread syncs on its own time.
+    using engine::prefs::FileOp;
+    FileFaults::Arm(static_cast<unsigned>(FileOp::Open) | static_cast<unsigned>(FileOp::Write) |
+                        static_cast<unsigned>(FileOp::Rename) | static_cast<unsigned>(FileOp::Map),
+                    std::int64_t(1) << 62, EIO);
+    for (int i = 1; i <= 100; ++i) {
+        PlayerPrefs::SetInt("n", 10000 + i);
+        PlayerPrefs::Save();
+    }
+    EXPECT_EQ(FileFaults::Counted(), 0);
+    for (int i = 101; i <= 3500; ++i) {
+        PlayerPrefs::SetInt("n", 10000 + i);
+        PlayerPrefs::Save();
+    }
+    const std::int64_t counted = FileFaults::Counted();
+    FileFaults::Disarm();
+    const auto steps =
+        static_cast<std::int64_t>(JournalRecords().size() / engine::prefs::PrefsStore::kJournalRoomStep);
+    ASSERT_GE(steps, 1);
+    EXPECT_EQ(counted, 2 * steps) << "one reserve and one remap for each step of room";
+    EXPECT_TRUE(PlayerPrefs::saveStatus().ok());
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    EXPECT_EQ(PlayerPrefs::GetInt("n"), 13500);
+}
+
 TEST_F(PrefsFaultTest, AProcessKilledAtRandomPointsAlwaysReopensAWholeStore) {
     // An earlier run that completed.
     ASSERT_TRUE(PlayerPrefs::Open(dir));

@@ -131,4 +131,58 @@ TEST(PrefsFormatTest, ARecordAppliesWholeOrNotAtAll) {
     EXPECT_TRUE(entries.empty());
 }
 
+TEST(PrefsFormatTest, ARecordLineIsItsChecksumInEightLowerCaseHexDigitsThenItsBody) {
+    // Until checksums with a leading zero digit and with letters have both been seen.
+    bool leadingZero = false, letters = false;
+    for (int i = 0; i < 10000 && !(leadingZero && letters); ++i) {
+        const Value v(static_cast<float>(i) * 0.37f);
+        std::string line;
+        AppendRecord(line, false, {{"PlayTime", &v}});
+        ASSERT_GT(line.size(), 10u);
+        ASSERT_EQ(line.back(), '\n');
+        const std::string body = line.substr(9, line.size() - 10);
+        const std::uint32_t crc = Crc32(body);
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", crc);
+        ASSERT_EQ(line.substr(0, 9), std::string(hex) + " ") << line;
+        leadingZero = leadingZero || crc < 0x10000000u;
+        letters = letters || std::string_view(hex).find_first_of("abcdef") != std::string_view::npos;
+    }
+    EXPECT_TRUE(leadingZero && letters);
+}
+
+TEST(PrefsFormatTest, ZerosAfterTheLastRecordAreRoomAndZerosBeforeMoreBytesAreDamage) {
+    const Value one(1), two(2);
+    std::string first, second;
+    AppendRecord(first, false, {{"a", &one}});
+    AppendRecord(second, false, {{"b", &two}});
+    const std::string zeros(100, '\0');
+    const std::size_t both = first.size() + second.size();
+    struct Case {
+        const char* name;
+        std::string journal;
+        int records;
+        bool damaged;
+        std::size_t validBytes;
+    } cases[] = {
+        {"records, then room", first + second + zeros, 2, false, both},
+        {"records, then one zero", first + second + '\0', 2, false, both},
+        {"room only", zeros, 0, false, 0},
+        {"room between records", first + zeros + second, 1, true, first.size()},
+        {"room before the first record", zeros + first, 0, true, 0},
+        {"a record cut short before the room", first + second.substr(0, 10) + zeros, 1, true, first.size()},
+        {"a zero for a record's newline", first + second.substr(0, second.size() - 1) + zeros, 1, true,
+         first.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entries entries;
+        const ReplayResult r = ReplayJournal(c.journal, entries);
+        EXPECT_EQ(r.records, c.records);
+        EXPECT_EQ(r.damaged, c.damaged) << r.reason;
+        EXPECT_EQ(r.validBytes, c.validBytes);
+        EXPECT_EQ(entries.size(), static_cast<std::size_t>(c.records));
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // killed, as a crash would. The store is closed between tests (a fork needs no worker thread).
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,7 +16,9 @@
 #include <sstream>
 #include <string>
 
+#include "engine/storage/FileOps.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/PrefsStore.h"
 
 namespace prefs_test {
 
@@ -38,6 +41,7 @@ protected:
     }
     void TearDown() override {
         engine::PlayerPrefs::Close();
+        engine::prefs::CurrentStore().SetJournalMapping(true);
         fs::remove_all(dir);
     }
 
@@ -53,6 +57,21 @@ protected:
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // Whether the store may map its journal in this folder (the filesystem overwrites reserved
+    // blocks in place); elsewhere every record is written with pwrite().
+    bool MapsJournals() const {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool maps = fd >= 0 && engine::prefs::WritesInPlace(fd);
+        if (fd >= 0) ::close(fd);
+        return maps;
+    }
+    // The journal's records, without the zero room reserved after them.
+    std::string JournalRecords() const {
+        std::string text = Read("prefs.journal");
+        const std::size_t used = text.find_last_not_of('\0');
+        text.resize(used == std::string::npos ? 0 : used + 1);
+        return text;
     }
     FileStamp Stamp(const std::string& name) const {
         struct stat st {};
