@@ -286,7 +286,13 @@ bool PrefsStore::AppendToJournal() {
 // nothing of it is left to replay.
 bool PrefsStore::WriteRecord(int& err) {
     const std::uint64_t end = journalSize + record.size();
-    if (end <= journalRoom || (mapJournal && GrowRoom(journalFd, end, journalMap, journalRoom) == 0)) {
+    bool room = end <= journalRoom;
+    if (!room && mapJournal && !reserveUnsupported) {
+        room = GrowRoom(journalFd, end, journalMap, journalRoom) == 0;
+        // A file that can never get room (one without extents on ext4) is not asked again.
+        if (!room && errno == EOPNOTSUPP) reserveUnsupported = true;
+    }
+    if (room) {
         std::memcpy(journalMap + journalSize, record.data(), record.size());
         return true;
     }
@@ -777,6 +783,7 @@ void PrefsStore::ResetState() {
     journalMap = nullptr;
     journalRoom = 0;
     mapJournal = false;
+    reserveUnsupported = false;
     nextFoldAt = minFoldBytes;
     syncPending = dirSyncPending = syncing = syncUrgent = stopping = false;
     job.reset();

@@ -99,6 +99,7 @@ private:
     std::string repaired;
     std::size_t minFoldBytes = kDefaultMinFoldBytes;
     bool mapAllowed = true;
+    bool reserveUnsupported = false;  // the journal's file system refused fallocate() as unsupported
     std::thread worker;
 
     // Set at Open, then read by the worker only (mapJournal by the main thread too).

@@ -170,6 +170,30 @@ TEST_F(PrefsFaultTest, SavesIntoTheReservedRoomMakeNoFileOperation) {
     EXPECT_EQ(PlayerPrefs::GetInt("n"), 13500);
 }
 
+TEST_F(PrefsFaultTest, AJournalThatCannotReserveRoomIsWrittenWithoutAskingAgain) {
+    if (!MapsJournals()) GTEST_SKIP() << "this filesystem gets every record written with pwrite()";
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    using engine::prefs::FileOp;
+    // The first save's reserve is refused as unsupported; its record goes out with pwrite().
+    FileFaults::Arm(static_cast<unsigned>(FileOp::Write), 1, EOPNOTSUPP);
+    PlayerPrefs::SetInt("n", 0);
+    PlayerPrefs::Save();
+    EXPECT_TRUE(FileFaults::Fired());
+    EXPECT_EQ(FileFaults::Counted(), 2) << "the refused reserve and the write";
+    FileFaults::Arm(static_cast<unsigned>(FileOp::Write) | static_cast<unsigned>(FileOp::Map),
+                    std::int64_t(1) << 62, EIO);
+    for (int i = 1; i <= 10; ++i) {
+        PlayerPrefs::SetInt("n", i);
+        PlayerPrefs::Save();
+    }
+    EXPECT_EQ(FileFaults::Counted(), 10) << "one write per save, no reserve asked again";
+    FileFaults::Disarm();
+    EXPECT_TRUE(PlayerPrefs::saveStatus().ok());
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    EXPECT_EQ(PlayerPrefs::GetInt("n"), 10);
+}
+
 TEST_F(PrefsFaultTest, AProcessKilledAtRandomPointsAlwaysReopensAWholeStore) {
     // An earlier run that completed.
     ASSERT_TRUE(PlayerPrefs::Open(dir));
