@@ -82,9 +82,12 @@ void BM_FullSave1000Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSave1000Keys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// One value changed per frame (a play-time clock), saved each time; background folds included.
-void BM_OneValueSave200Keys(benchmark::State& state) {
-    TempStore store;
+// Times `change(frame)` and the Save() after it, once per iteration, on a store of 200 keys whose
+// records are stored through the mapped journal (mapped) or written with pwrite(); background
+// folds included.
+template <class Change>
+void TimeSaves(benchmark::State& state, bool mapped, Change change) {
+    TempStore store(mapped);
     Fill(200, 0);
     PlayerPrefs::OnQuit();
     std::vector<double> us;
@@ -92,7 +95,7 @@ void BM_OneValueSave200Keys(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        PlayerPrefs::SetInt("PlayTime", ++frame);
+        change(++frame);
         PlayerPrefs::Save();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
@@ -100,27 +103,18 @@ void BM_OneValueSave200Keys(benchmark::State& state) {
     }
     Report(state, us);
 }
+
+// One value changed per frame (a play-time clock), saved each time.
+void BM_OneValueSave200Keys(benchmark::State& state) {
+    TimeSaves(state, true, [](int frame) { PlayerPrefs::SetInt("PlayTime", frame); });
+}
 BENCHMARK(BM_OneValueSave200Keys)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
-// The home screen's play-time clock: one changed float per frame, saved each time, with the
-// records stored through the mapped journal (mapped:1) or written with pwrite() (mapped:0).
+// The home screen's play-time clock: one changed float per frame, with the records stored through
+// the mapped journal (mapped:1) or written with pwrite() (mapped:0).
 void BM_OneFloatSave200Keys(benchmark::State& state) {
-    TempStore store(state.range(0) != 0);
-    Fill(200, 0);
-    PlayerPrefs::OnQuit();
-    std::vector<double> us;
-    us.reserve(static_cast<std::size_t>(state.max_iterations));
-    float playTime = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        playTime += 1.0f / 60;
-        PlayerPrefs::SetFloat("PlayTime", playTime);
-        PlayerPrefs::Save();
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        us.push_back(elapsed * 1e6);
-    }
-    Report(state, us);
+    TimeSaves(state, state.range(0) != 0,
+              [](int frame) { PlayerPrefs::SetFloat("PlayTime", static_cast<float>(frame) / 60); });
 }
 BENCHMARK(BM_OneFloatSave200Keys)
     ->ArgName("mapped")
@@ -130,26 +124,14 @@ BENCHMARK(BM_OneFloatSave200Keys)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20000);
 
-// A respawn point saved every physics step: three floats in a store of 200 keys.
+// A respawn point saved every physics step: three floats.
 void BM_RespawnPointSave200Keys(benchmark::State& state) {
-    TempStore store;
-    Fill(200, 0);
-    PlayerPrefs::OnQuit();
-    std::vector<double> us;
-    us.reserve(static_cast<std::size_t>(state.max_iterations));
-    float x = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        x += 0.02f;
+    TimeSaves(state, true, [](int frame) {
+        const float x = 0.02f * static_cast<float>(frame);
         PlayerPrefs::SetFloat("CheckpointX", x);
         PlayerPrefs::SetFloat("CheckpointY", 12.5f + x);
         PlayerPrefs::SetFloat("CheckpointZ", -x);
-        PlayerPrefs::Save();
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        us.push_back(elapsed * 1e6);
-    }
-    Report(state, us);
+    });
 }
 BENCHMARK(BM_RespawnPointSave200Keys)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 

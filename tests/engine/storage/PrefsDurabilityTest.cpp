@@ -440,6 +440,15 @@ TEST_F(PrefsDurabilityTest, BackgroundFoldsKeepEverySaveThroughACrash) {
     }
 }
 
+// In a child process: writes past `bytes` of a file fail (EFBIG), as on a nearly full disk.
+void LimitFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+}
+
 TEST_F(PrefsDurabilityTest, SavesPastTheReservedRoomOrWhereNoneCanBeReservedAreAllKept) {
     // No folds, so the journal only grows; the file size limit refuses reserving room as a
     // nearly full disk does, while the records themselves still fit.
@@ -459,13 +468,7 @@ TEST_F(PrefsDurabilityTest, SavesPastTheReservedRoomOrWhereNoneCanBeReservedAreA
         fs::remove_all(dir);
         fs::create_directories(dir);
         CrashAfter([&c] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            if (c.limit != 0) {
-                rlimit small{};
-                ::getrlimit(RLIMIT_FSIZE, &small);
-                small.rlim_cur = c.limit;
-                ::setrlimit(RLIMIT_FSIZE, &small);
-            }
+            if (c.limit != 0) LimitFileSize(c.limit);
             engine::prefs::CurrentStore().SetMinFoldBytes(std::size_t(1) << 30);
             for (int i = 0; i < c.saves; ++i) {
                 PlayerPrefs::SetInt("n", i);
@@ -537,16 +540,13 @@ TEST_F(PrefsDurabilityTest, ARefusedWriteKeepsTheChangesAndTheJournalReadable) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         CrashAfter([&c] {
-            std::signal(SIGXFSZ, SIG_IGN);
             rlimit original{};
             ::getrlimit(RLIMIT_FSIZE, &original);
-            rlimit small = original;
-            small.rlim_cur = 300;
-            if (c.limitFirst) ::setrlimit(RLIMIT_FSIZE, &small);
+            if (c.limitFirst) LimitFileSize(300);
             PlayerPrefs::SetInt("a", 1);
             PlayerPrefs::Save();
             if (!PlayerPrefs::saveStatus().ok()) ::_exit(3);
-            ::setrlimit(RLIMIT_FSIZE, &small);
+            LimitFileSize(300);
             LogCapture log;
             PlayerPrefs::SetString("big", std::string(c.big, 'x'));  // cut at 300 bytes, then refused
             PlayerPrefs::Save();
