@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
@@ -243,6 +244,12 @@ void AdNetworkSimulator::FillInfo(AdInfo& info, AdFormat format, const std::stri
     info.AdUnitIdentifier = id;
     info.AdFormat = AdFormatLabel(format);
     const auto& names = config.NetworkNames;
+    // Room for the longest name that may be drawn and for any load count, taken at a unit's first
+    // load: a later draw of a longer name or a count gaining a digit does not grow them.
+    std::size_t longest = std::char_traits<char>::length("Simulated");
+    for (const std::string& name : names) longest = std::max(longest, name.size());
+    info.NetworkName.reserve(longest);
+    info.CreativeIdentifier.reserve(std::char_traits<char>::length("sim-creative-") + 20);
     if (names.empty()) {
         info.NetworkName = "Simulated";
     } else {

@@ -263,6 +263,33 @@ TEST_F(AdNetworkSimulatorTest, ABannerMadeAgainTakesOnlyItsOwnLoadAndALoadStarts
     EXPECT_TRUE(ads.IsInterstitialReady(unit));
 }
 
+TEST_F(AdNetworkSimulatorTest, LoadsStartWithoutAllocatingWhicheverNetworkIsDrawnAndAsTheCountGrows) {
+    AdNetworkSettings settings = TestSettings();
+    settings.NetworkNames = {"A", "A network with a much longer name"};
+    sim = std::make_shared<AdNetworkSimulator>(settings);
+    Services::Install(std::shared_ptr<IAdNetwork>(sim));
+    rec.Attach(Services::Ads());
+    Init();
+    IAdNetwork& ads = Services::Ads();
+    const std::string unit = "inter";
+    long allocated = 0;
+    // Past a hundred loads, so the creative's number gains a digit, with either name drawn.
+    for (int i = 0; i < 120; ++i) {
+        testsupport::allocations = 0;
+        testsupport::counting = true;
+        ads.LoadInterstitial(unit);
+        sim->Tick(0.1);
+        testsupport::counting = false;
+        if (i > 0) allocated += testsupport::allocations.load();
+        Run(1);
+        ASSERT_TRUE(ads.IsInterstitialReady(unit));
+        ads.ShowInterstitial(unit, "level_end");
+        Run(6);
+    }
+    EXPECT_GE(sim->loadCount(), 120);
+    EXPECT_EQ(allocated, 0);
+}
+
 // Loads through the simulator's own clock, without the loop: what a seed makes of the fill rate.
 std::vector<bool> Fills(std::uint64_t seed, double fillRate, int n) {
     AdNetworkSettings s = TestSettings();
