@@ -7,19 +7,21 @@
 
 #include <cstring>
 
+#include "engine/navigation/detail/CrowdTuning.h"
+
 namespace benchsupport {
 
-// A crowd on `mesh` with the engine's avoidance quality (Detour's "medium" adaptive sampling).
+// A crowd on `mesh` with the engine's avoidance quality.
 // Free it with dtFreeCrowd.
 inline dtCrowd* MakeRawCrowd(int maxAgents, float maxAgentRadius, dtNavMesh* mesh) {
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(maxAgents, maxAgentRadius, mesh);
     dtObstacleAvoidanceParams avoid;
     std::memcpy(&avoid, crowd->getObstacleAvoidanceParams(0), sizeof(avoid));
-    avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 1;
+    avoid.velBias = engine::detail::CrowdTuning::kVelocityBias;
+    avoid.adaptiveDivs = engine::detail::CrowdTuning::kAdaptiveDivisions;
+    avoid.adaptiveRings = engine::detail::CrowdTuning::kAdaptiveRings;
+    avoid.adaptiveDepth = engine::detail::CrowdTuning::kAdaptiveDepth;
     crowd->setObstacleAvoidanceParams(0, &avoid);
     return crowd;
 }
@@ -33,8 +35,8 @@ inline dtCrowdAgentParams RawAgentParams(float radius, float height, float accel
     p.height = height;                 // [m]
     p.maxAcceleration = acceleration;  // [m/s2]
     p.maxSpeed = speed;                // [m/s]
-    p.collisionQueryRange = radius * 12;
-    p.pathOptimizationRange = radius * 30;
+    p.collisionQueryRange = radius * engine::detail::CrowdTuning::kCollisionQueryRadii;
+    p.pathOptimizationRange = radius * engine::detail::CrowdTuning::kPathOptimizationRadii;
     p.separationWeight = separationWeight;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;

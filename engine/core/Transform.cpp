@@ -20,6 +20,26 @@ std::vector<Transform*>& ReparentedList() {
     return *list;
 }
 
+// The moved and reparented lists: each transform keeps its own place in a list (`place`, -1
+// when off it), so joining and leaving cost O(1) and a transform is listed once.
+void JoinList(std::vector<Transform*>& list, Transform* t, int Transform::*place) {
+    if (t->*place >= 0) return;
+    t->*place = static_cast<int>(list.size());
+    list.push_back(t);
+}
+void LeaveList(std::vector<Transform*>& list, Transform* t, int Transform::*place) {
+    if (t->*place < 0) return;
+    Transform* last = list.back();
+    list[static_cast<std::size_t>(t->*place)] = last;
+    last->*place = t->*place;
+    list.pop_back();
+    t->*place = -1;
+}
+void ClearList(std::vector<Transform*>& list, int Transform::*place) {
+    for (Transform* t : list) t->*place = -1;
+    list.clear();
+}
+
 float SafeDivide(float a, float b) {
     return b == 0 ? 0 : a / b;
 }
@@ -40,10 +60,7 @@ Transform::~Transform() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Transform* before = parentTransform;
     detail::World::Get().SetParent(this, parent, worldPositionStays);
-    if (parentTransform == before || reparentedIndex >= 0) return;
-    std::vector<Transform*>& list = ReparentedList();
-    reparentedIndex = static_cast<int>(list.size());
-    list.push_back(this);
+    if (parentTransform != before) JoinList(ReparentedList(), this, &Transform::reparentedIndex);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -170,20 +187,11 @@ void Transform::WatchMoves() {
 }
 
 void Transform::QueueMoved() {
-    if (movedIndex >= 0) return;
-    std::vector<Transform*>& list = MovedList();
-    movedIndex = static_cast<int>(list.size());
-    list.push_back(this);
+    JoinList(MovedList(), this, &Transform::movedIndex);
 }
 
 void Transform::LeaveMoved() {
-    if (movedIndex < 0) return;
-    std::vector<Transform*>& list = MovedList();
-    Transform* last = list.back();
-    list[static_cast<std::size_t>(movedIndex)] = last;
-    last->movedIndex = movedIndex;
-    list.pop_back();
-    movedIndex = -1;
+    LeaveList(MovedList(), this, &Transform::movedIndex);
 }
 
 void Transform::MoveSeen() {
@@ -192,13 +200,7 @@ void Transform::MoveSeen() {
 }
 
 void Transform::LeaveReparented() {
-    if (reparentedIndex < 0) return;
-    std::vector<Transform*>& list = ReparentedList();
-    Transform* last = list.back();
-    list[static_cast<std::size_t>(reparentedIndex)] = last;
-    last->reparentedIndex = reparentedIndex;
-    list.pop_back();
-    reparentedIndex = -1;
+    LeaveList(ReparentedList(), this, &Transform::reparentedIndex);
 }
 
 const std::vector<Transform*>& Transform::reparented() {
@@ -206,9 +208,7 @@ const std::vector<Transform*>& Transform::reparented() {
 }
 
 void Transform::ClearReparented() {
-    std::vector<Transform*>& list = ReparentedList();
-    for (Transform* t : list) t->reparentedIndex = -1;
-    list.clear();
+    ClearList(ReparentedList(), &Transform::reparentedIndex);
 }
 
 const std::vector<Transform*>& Transform::movedWatched() {

@@ -81,14 +81,6 @@ struct Course {
     }
 };
 
-void Prepare(engine::Loop& loop) {
-    RegisterAllGameTypes();
-    engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
-    engine::PlayerPrefs::DeleteAll();
-    engine::Random::InitState(7);
-    (void)loop;
-}
-
 // Our side: 30 jumper bots racing the course (bot logic, physics, navigation crowd, jump tweens),
 // sent back to their start every kResetSteps steps.
 struct OurRace {
@@ -208,13 +200,33 @@ bool Ready(benchmark::State& state, Course& course, dtNavMesh*& navMesh) {
     return true;
 }
 
-void BM_BotGameStep(benchmark::State& state) {
+// One benchmark's loop, course and Detour mesh; the loop is reset and the cache cleared after,
+// also when the benchmark skips.
+struct BotBench {
+    explicit BotBench(benchmark::State& state) {
+        RegisterAllGameTypes();
+        engine::Resources::SetRoot(SKYHOP_SOURCE_DIR "/content");
+        engine::PlayerPrefs::DeleteAll();
+        engine::Random::InitState(7);
+        ready = Ready(state, course, navMesh);
+    }
+    ~BotBench() {
+        loop.Reset();
+        engine::Resources::ClearCache();
+    }
+    BotBench(const BotBench&) = delete;
+    BotBench& operator=(const BotBench&) = delete;
+
     engine::Loop loop;
-    Prepare(loop);
     Course course;
     dtNavMesh* navMesh = nullptr;
-    if (!Ready(state, course, navMesh)) return;
-    OurRace ours(loop);
+    bool ready = false;
+};
+
+void BM_BotGameStep(benchmark::State& state) {
+    BotBench bench(state);
+    if (!bench.ready) return;
+    OurRace ours(bench.loop);
     if (!ours.ok) {
         state.SkipWithError("the bots did not join");
         return;
@@ -252,18 +264,13 @@ void BM_BotGameStep(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(countedSteps);
     state.counters["allocs_per_step"] =
         countedSteps > 0 ? static_cast<double>(allocations) / countedSteps : 0;
-    loop.Reset();
-    engine::Resources::ClearCache();
 }
 BENCHMARK(BM_BotGameStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_RawFloorStep(benchmark::State& state) {
-    engine::Loop loop;
-    Prepare(loop);
-    Course course;
-    dtNavMesh* navMesh = nullptr;
-    if (!Ready(state, course, navMesh)) return;
-    RawRace raw(course, navMesh);
+    BotBench bench(state);
+    if (!bench.ready) return;
+    RawRace raw(bench.course, bench.navMesh);
     int steps = 0;
     for (auto _ : state) {
         raw.Step();
@@ -275,24 +282,19 @@ void BM_RawFloorStep(benchmark::State& state) {
         }
     }
     state.counters["agents"] = static_cast<double>(raw.Agents());
-    loop.Reset();
-    engine::Resources::ClearCache();
 }
 BENCHMARK(BM_RawFloorStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Both side by side in the same iterations: the time is ours, `ratio` is ours / raw.
 void BM_BotStepRatio(benchmark::State& state) {
-    engine::Loop loop;
-    Prepare(loop);
-    Course course;
-    dtNavMesh* navMesh = nullptr;
-    if (!Ready(state, course, navMesh)) return;
-    OurRace ours(loop);
+    BotBench bench(state);
+    if (!bench.ready) return;
+    OurRace ours(bench.loop);
     if (!ours.ok) {
         state.SkipWithError("the bots did not join");
         return;
     }
-    RawRace raw(course, navMesh);
+    RawRace raw(bench.course, bench.navMesh);
     int steps = 0;
     benchsupport::SideBySide(
         state, [&] { ours.Step(); }, [&] { raw.Step(); },
@@ -302,8 +304,6 @@ void BM_BotStepRatio(benchmark::State& state) {
             raw.Restart();
             steps = 0;
         });
-    loop.Reset();
-    engine::Resources::ClearCache();
 }
 BENCHMARK(BM_BotStepRatio)
     ->UseManualTime()

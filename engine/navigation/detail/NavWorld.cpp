@@ -34,6 +34,7 @@
 #include "engine/navigation/NavMeshLink.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/detail/CrowdTuning.h"
 
 namespace engine::detail {
 
@@ -137,11 +138,10 @@ struct NavWorld::Impl {
         crowd->init(NavMeshAgent::kMaxAgents, kMaxAgentRadius, mesh);
         dtObstacleAvoidanceParams avoid;
         std::memcpy(&avoid, crowd->getObstacleAvoidanceParams(0), sizeof(avoid));
-        // Detour's "medium" quality for everyone: good enough for runners on open platforms.
-        avoid.velBias = 0.5f;
-        avoid.adaptiveDivs = 5;
-        avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 1;
+        avoid.velBias = CrowdTuning::kVelocityBias;
+        avoid.adaptiveDivs = CrowdTuning::kAdaptiveDivisions;
+        avoid.adaptiveRings = CrowdTuning::kAdaptiveRings;
+        avoid.adaptiveDepth = CrowdTuning::kAdaptiveDepth;
         crowd->setObstacleAvoidanceParams(0, &avoid);
         affectedTiles.reserve(64);
         agents.reserve(NavMeshAgent::kMaxAgents);
@@ -689,8 +689,8 @@ struct NavWorld::Impl {
         p.height = a->height();
         p.maxAcceleration = a->acceleration();
         p.maxSpeed = a->speed();
-        p.collisionQueryRange = p.radius * 12.0f;
-        p.pathOptimizationRange = p.radius * 30.0f;
+        p.collisionQueryRange = p.radius * CrowdTuning::kCollisionQueryRadii;
+        p.pathOptimizationRange = p.radius * CrowdTuning::kPathOptimizationRadii;
         // Priority: Detour has none; important agents (low numbers) push through, others give way.
         p.separationWeight = 0.5f + 3.0f * (static_cast<float>(a->avoidancePriority()) / 99.0f);
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
